@@ -5,7 +5,7 @@
 #pragma once
 
 #include "records.h"
-#include "../platform/twain/twain.h"
+#include "twain.h"
 
 // Driver result codes shared with DS_Error.
 enum DriverResult : int {
