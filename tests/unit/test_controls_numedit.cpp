@@ -294,6 +294,11 @@ std::vector<WORD> DialogTemplate(const std::vector<Item>& items)
     return t;
 }
 
+INT_PTR CALLBACK NothingHandled(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
 void Tab(HWND dialog)
 {
     MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 0};
@@ -322,10 +327,7 @@ TEST(ControlsDialog, TabMovesThroughTheTabStopsInOrder)
     });
     HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
                                              reinterpret_cast<LPCDLGTEMPLATEA>(templ.data()),
-                                             nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR {
-                                                 return FALSE;
-                                             },
-                                             0);
+                                             nullptr, NothingHandled, 0);
     ASSERT_TRUE(dialog != nullptr);
     SetFocus(GetDlgItem(dialog, 1109));
     std::vector<int> visited;
