@@ -259,11 +259,18 @@ LRESULT CALLBACK NumberEditProc(HWND host, UINT message, WPARAM wParam, LPARAM l
     }
     case kNumEditGetValue:
         return s ? s->value : 0;
-    case kNumEditShowValue:
+    case kNumEditShowValue: {
         if (!s)
             return 0;
-        ShowValue(*s, ClampToRange(int(wParam), s->range));
+        // The value the edit holds already, while someone types (the dialog
+        // shows it again at every mouse move): the typed text stays until
+        // the focus leaves.
+        const int v = ClampToRange(int(wParam), s->range);
+        if (GetFocus() == s->edit && v == s->value)
+            return 1;
+        ShowValue(*s, v);
         return 1;
+    }
     default:
         break;
     }

@@ -221,6 +221,29 @@ TEST_F(NumberEditTest, LeavingPullsTheTypedValueIntoTheRange)
     EXPECT_EQ("-5", Text());
 }
 
+TEST_F(NumberEditTest, ShowingTheSameValueLeavesTypingAlone)
+{
+    SetRange(0.0, 9600.0);
+    ShowValue(300);
+    SetFocus(edit);
+    SelectAll();
+    SendMessageA(inner, WM_CHAR, VK_BACK, 1);
+    ShowValue(300);  // the dialog re-shows the stored value as the mouse moves
+    EXPECT_EQ("", Text());
+    Type("1200");
+    ShowValue(1200);
+    EXPECT_EQ("1200", Text());
+    SelectAll();
+    Type("99999");
+    ShowValue(9600);
+    EXPECT_EQ("99999", Text()) << "pulled in when the focus leaves, not before";
+    ShowValue(600);
+    EXPECT_EQ("600", Text()) << "another value is shown at once";
+    SetFocus(other);
+    ShowValue(700);
+    EXPECT_EQ("700", Text());
+}
+
 TEST_F(NumberEditTest, ActsAsOneControlForTheDialog)
 {
     SetRange(0.0, 9600.0);
