@@ -1,7 +1,8 @@
 #!/bin/sh
 # Shows controls_demo.exe (the controls of btn32d10.dll and Pics32.dll in
-# their states, a balloon over a button) under Xvfb with Wine's X11 driver
-# and writes a PNG of the screen.
+# their states) under Xvfb with Wine's X11 driver, clicks an image type and
+# rests the mouse on RESET (xdotool) so its balloon shows, and writes a PNG
+# of the screen.
 # Usage: tools/controls-screenshot.sh [BIN_DIR] [OUT.png]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,8 +21,14 @@ if [ ! -f "$prefix/.tovrin-x11-prefix" ]; then
 fi
 case $out in /*) ;; *) out=$PWD/$out ;; esac
 xvfb-run -a -s "-screen 0 520x340x24" sh -c "
-    /usr/lib/wine/wine64 '$bin/controls_demo.exe' 10 &
-    sleep 7
+    /usr/lib/wine/wine64 '$bin/controls_demo.exe' 14 &
+    sleep 6
+    # A real click on the third image type (it goes down, the second up),
+    # then the mouse rests on RESET until its balloon shows.
+    xdotool mousemove 126 67 click 1
+    sleep 0.5
+    xdotool mousemove 173 132
+    sleep 2.5
     import -window root '$out'
     wait"
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true

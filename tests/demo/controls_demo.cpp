@@ -1,6 +1,6 @@
 // A window with the controls of btn32d10.dll and Pics32.dll in their
 // states, for a look under a real X server (tools/controls-screenshot.sh):
-// picture buttons up, down, pressed-looking, disabled (with and without a
+// picture buttons up, down, disabled (with and without a
 // disabled picture), rounded shapes, a focused button, two number edits and
 // a balloon shown over a button. Closes itself after the given seconds (4).
 #include <windows.h>
@@ -107,7 +107,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     HWND w = CreateWindowExA(0, "ControlsDemo", "Controls", WS_POPUP | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN, 20,
                              20, 480, 300, nullptr, nullptr, instance, nullptr);
 
-    Label(w, "Image types (group: second down)", 16, 8);
+    Label(w, "Image types (one group)", 16, 8);
     HWND types[5];
     for (int i = 0; i < 5; ++i)
         types[i] = Button(w, 1109 + i, 16 + 36 * i, 28, 34, 36, 401 + i, 401 + i, i == 4 ? 406 : 0,
