@@ -3,6 +3,7 @@
 // them by the row it finds.
 #include "capabilities.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -58,9 +59,6 @@ TW_UINT16 compressionCurrent = TWCP_NONE;
 
 // The three feeder capabilities share one answer, worked out at each question.
 TW_BOOL feederAnswer = FALSE;
-
-constexpr TW_UINT16 kNoCapabilities[1] = {};
-constexpr ArrayDescriptor kSupportedCaps = {TWTY_UINT16, 0};
 
 TW_RANGE brightnessRange = {TWTY_FIX32,        FixWord(Whole(-127)), FixWord(Whole(127)),
                             FixWord(Whole(1)), FixWord(Whole(0)),    FixWord(Whole(0))};
@@ -144,12 +142,13 @@ TW_UINT16 bitDepthCurrent = 1;
 // the same for a one-value or an array, and a one-value with the current
 // value for an enumeration or a range.
 enum class Container {
-    None,    // no container; success
-    Refused, // MSG_GET and MSG_GETDEFAULT fail, condition code untouched
+    None,    // not supported: every get fails with TWCC_BADCAP
+    Refused, // MSG_GET and MSG_GETDEFAULT fail, condition code untouched;
+             // MSG_GETCURRENT as None
     OneValue,
     Enumeration,
     Range,
-    Array,
+    SupportedCaps, // an array of every capability MSG_GET answers
 };
 
 // How MSG_SET and MSG_RESET read the application's container.
@@ -174,8 +173,7 @@ struct CapabilityRow {
     TW_UINT16 itemType;
     EnumDescriptor* enumeration;
     TW_RANGE* range;
-    const ArrayDescriptor* array;
-    const void* items; // item list of an enumeration or array
+    const void* items; // item list of an enumeration
     void* current;     // the current value, itemType wide; null: fixedValue is reported
     TW_UINT32 fixedValue;
     AnswerHook onAnswer; // runs before every answer
@@ -218,33 +216,32 @@ constexpr CapabilityRow Refused(TW_UINT16 cap)
 
 constexpr CapabilityRow OneValue(TW_UINT16 cap, TW_UINT16 itemType, void* current)
 {
-    return CapabilityRow{cap,    Container::OneValue, itemType, nullptr, nullptr, nullptr, nullptr,
-                         current};
+    return CapabilityRow{cap, Container::OneValue, itemType, nullptr, nullptr, nullptr, current};
 }
 
 constexpr CapabilityRow FixedOneValue(TW_UINT16 cap, TW_UINT16 itemType, TW_UINT32 value)
 {
     return CapabilityRow{
-        cap, Container::OneValue, itemType, nullptr, nullptr, nullptr, nullptr, nullptr, value};
+        cap, Container::OneValue, itemType, nullptr, nullptr, nullptr, nullptr, value};
 }
 
 constexpr CapabilityRow Enumerated(TW_UINT16 cap, TW_UINT16 itemType, EnumDescriptor& list,
                                    const void* items, void* current, TW_UINT32 fixedValue = 0)
 {
     return CapabilityRow{
-        cap, Container::Enumeration, itemType, &list, nullptr, nullptr, items, current, fixedValue};
+        cap, Container::Enumeration, itemType, &list, nullptr, items, current, fixedValue};
 }
 
 constexpr CapabilityRow Ranged(TW_UINT16 cap, TW_UINT16 itemType, TW_RANGE& range, void* current,
                                TW_UINT32 fixedValue = 0)
 {
-    return CapabilityRow{cap,     Container::Range, itemType, nullptr,   &range,
-                         nullptr, nullptr,          current,  fixedValue};
+    return CapabilityRow{
+        cap, Container::Range, itemType, nullptr, &range, nullptr, current, fixedValue};
 }
 
-constexpr CapabilityRow Arrayed(TW_UINT16 cap, const ArrayDescriptor& array, const void* items)
+constexpr CapabilityRow SupportedCaps(TW_UINT16 cap)
 {
-    return CapabilityRow{cap, Container::Array, array.ItemType, nullptr, nullptr, &array, items};
+    return CapabilityRow{cap, Container::SupportedCaps, TWTY_UINT16};
 }
 
 // ---------------------------------------------------------------------------
@@ -612,7 +609,7 @@ constexpr CapabilityRow kCapabilities[] = {
         .Sets(kAny, SetFeederEnabled),
     OneValue(CAP_FEEDERLOADED, TWTY_BOOL, &feederAnswer).OnAnswer(AnswerFeeder),
     Refused(CAP_TIMEDATE),
-    Arrayed(CAP_SUPPORTEDCAPS, kSupportedCaps, kNoCapabilities),
+    SupportedCaps(CAP_SUPPORTEDCAPS),
     OneValue(CAP_AUTOFEED, TWTY_BOOL, &feederAnswer).OnAnswer(AnswerFeeder),
     FixedOneValue(CAP_CLEARPAGE, TWTY_BOOL, FALSE),
     OneValue(CAP_FEEDPAGE, TWTY_BOOL, &feedPage).OnAnswer(FeedPageOnAnswer).Sets(kAny, SetFeedPage),
@@ -667,17 +664,55 @@ constexpr CapabilityRow kCapabilities[] = {
     NoAnswer(kCapReloadSettings).Sets(kAny, ReloadSettings),
 };
 
-const CapabilityRow* FindRow(TW_UINT16 cap)
+// A capability the table does not hold: no answer and no set action.
+constexpr CapabilityRow kUnlisted = NoAnswer(0);
+
+const CapabilityRow& FindRow(TW_UINT16 cap)
 {
     for (const CapabilityRow& row : kCapabilities)
         if (row.cap == cap)
-            return &row;
-    return nullptr;
+            return row;
+    return kUnlisted;
 }
+
+// CAP_SUPPORTEDCAPS: every capability whose MSG_GET gives a container, in
+// table order, itself among them. Applications read it before negotiating
+// and leave alone whatever it does not list.
+constexpr bool AnswersGet(const CapabilityRow& row)
+{
+    return row.container != Container::None && row.container != Container::Refused;
+}
+
+constexpr size_t CountAnswered()
+{
+    size_t count = 0;
+    for (const CapabilityRow& row : kCapabilities)
+        count += AnswersGet(row) ? 1 : 0;
+    return count;
+}
+
+constexpr std::array<TW_UINT16, CountAnswered()> kSupportedCapList = [] {
+    std::array<TW_UINT16, CountAnswered()> list{};
+    size_t n = 0;
+    for (const CapabilityRow& row : kCapabilities)
+        if (AnswersGet(row))
+            list[n++] = row.cap;
+    return list;
+}();
+constexpr ArrayDescriptor kSupportedCaps = {TWTY_UINT16,
+                                            static_cast<TW_UINT32>(kSupportedCapList.size())};
 
 // ---------------------------------------------------------------------------
 // Messages. A container that cannot be allocated is not reported: the answer
 // is still a success, with no container.
+
+// A get the table has no container for is refused without a message:
+// applications probe capabilities freely, and one that trusts a success would
+// lock a container it never got.
+TW_UINT16 NotSupported()
+{
+    return Refuse(TWCC_BADCAP);
+}
 
 TW_UINT16 Answer(const CapabilityRow& row, pTW_CAPABILITY capability, TW_UINT16 msg)
 {
@@ -686,16 +721,14 @@ TW_UINT16 Answer(const CapabilityRow& row, pTW_CAPABILITY capability, TW_UINT16 
     const bool current = msg == MSG_GETCURRENT;
     switch (row.container) {
     case Container::None:
-        break;
+        return NotSupported();
     case Container::Refused:
-        if (!current)
-            return TWRC_FAILURE;
-        break;
+        return current ? NotSupported() : TWRC_FAILURE;
     case Container::OneValue:
         BuildOneValue(capability, row.itemType, CurrentWord(row));
         break;
-    case Container::Array:
-        BuildArray(capability, *row.array, row.items);
+    case Container::SupportedCaps:
+        BuildArray(capability, kSupportedCaps, kSupportedCapList.data());
         break;
     case Container::Enumeration:
         if (current)
@@ -763,16 +796,15 @@ constexpr MessageEntry kMessages[] = {
 
 } // namespace
 
-// Answered in every state. A capability the table does not hold, or a
-// message its row has no action for, succeeds without a container.
+// Answered in every state. A get of a capability the table does not hold,
+// or that its row has no container for, fails with TWCC_BADCAP; a set or
+// reset without an action succeeds and changes nothing.
 TW_UINT16 CapabilityHandler(TripletCall* call)
 {
     auto* capability = static_cast<pTW_CAPABILITY>(call->data);
     for (const MessageEntry& entry : kMessages) {
-        if (entry.msg != call->msg)
-            continue;
-        const CapabilityRow* row = FindRow(capability->Cap);
-        return row ? entry.handler(*row, capability, call->msg) : TWRC_SUCCESS;
+        if (entry.msg == call->msg)
+            return entry.handler(FindRow(capability->Cap), capability, call->msg);
     }
     return FailTriplet(TWCC_BADPROTOCOL, kCapsFailure);
 }

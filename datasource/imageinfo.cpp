@@ -204,13 +204,16 @@ TW_UINT16 ImageInfoHandler(TripletCall* call)
         return FailTriplet(TWCC_BADPROTOCOL, kInfoText);
 
     auto* info = static_cast<pTW_IMAGEINFO>(call->data);
-    info->XResolution = WholeFix32(settings.resolution);
-    info->YResolution = WholeFix32(settings.resolution);
 
     // The image is described as the negotiated mechanism will deliver it:
     // the pixel multiple differs between memory and the other transfers, and
     // the application must receive the size it was told.
     const int result = DeriveJob(xferMechCurrent);
+    // The resolution of the request after the derivation consumed its scale
+    // factor: the one the image is delivered at. Written even when the
+    // derivation fails.
+    info->XResolution = WholeFix32(settings.resolution);
+    info->YResolution = WholeFix32(settings.resolution);
     if (result != kResultOk) {
         DS_Error(appWindow, kDeriveText, result);
         return TWRC_FAILURE;

@@ -648,6 +648,13 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
 int DeriveJob(int mechanism)
 {
     jobSettings = settings;
-    return DeriveScanJob(&jobSettings, &scanParameters, &jobInfo, &scannerAbility, AppName(), uiInUse,
-                         mechanism);
+    const int result = DeriveScanJob(&jobSettings, &scanParameters, &jobInfo, &scannerAbility,
+                                     AppName(), uiInUse, mechanism);
+    // The scale factor is consumed once: the request keeps the resolution it
+    // became, so the image info and every later job report the resolution the
+    // image is delivered at. Nothing else of the job goes back.
+    settings.resolution = jobSettings.resolution;
+    settings.xScaleFactor = jobSettings.xScaleFactor;
+    settings.yScaleFactor = jobSettings.yScaleFactor;
+    return result;
 }

@@ -10,7 +10,8 @@ int DeriveScanJob(ScanSettings* settings, ScanParameters* params, JobInfo* job,
 
 // The job of the next image: derived afresh from the request (`settings`)
 // into `jobSettings`, `scanParameters` and `jobInfo`, so that every
-// derivation of one image gives the same job.
+// derivation of one image gives the same job. Only the scaling goes back
+// into the request: its resolution becomes the scaled one, its factors 100.
 int DeriveJob(int mechanism);
 
 // The halftone pattern code for the driver and the pixel multiple the line

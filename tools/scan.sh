@@ -1,7 +1,7 @@
 #!/bin/sh
-# The main command: sets up a new machine, builds the 64-bit driver,
-# installs it into a Wine prefix of its own and scans the virtual scanner's
-# built-in page into a BMP file (scan1.bmp in the current folder unless
+# The main command: sets up a new machine, builds the 64-bit driver (none
+# of the tests), installs it into a Wine prefix of its own and scans the
+# virtual scanner's built-in page into a BMP file (scan1.bmp in the current folder unless
 # --out says otherwise). Options are twscan's; they come after the defaults
 # used here (--source Tovrin --xfer memory --pixel rgb --dpi 150), so any of them can be
 # changed. Paths given to --out and --log are the caller's paths.
@@ -59,7 +59,9 @@ while [ "$i" -lt "$count" ]; do
 done
 
 sh "$root/tools/setup.sh"
-(cd "$root" && cmake --preset x86_64 >/dev/null && cmake --build --preset x86_64)
+# Only what the scan installs and runs (the scan_targets list in
+# CMakeLists.txt); the test command builds the rest.
+(cd "$root" && cmake --preset x86_64 >/dev/null && cmake --build --preset x86_64 --target scan_targets)
 sh "$root/tools/wine-install.sh" "$prefix" "$bin"
 
 stop_server() {

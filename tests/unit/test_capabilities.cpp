@@ -9,6 +9,7 @@
 
 #include "containerbytes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,11 +90,13 @@ std::vector<BYTE> RangeBytes(TW_UINT16 type, unsigned long minimum, unsigned lon
     return bytes;
 }
 
-std::vector<BYTE> EmptyArrayBytes()
+std::vector<BYTE> ArrayBytes(std::vector<TW_UINT16> items)
 {
     std::vector<BYTE> bytes;
     Put16(bytes, TWTY_UINT16);
-    Put32(bytes, 0);
+    Put32(bytes, items.size());
+    for (TW_UINT16 item : items)
+        Put16(bytes, item);
     return bytes;
 }
 
@@ -285,6 +288,18 @@ TEST_F(CapabilityTest, ValuesAtLoad)
     };
     const std::vector<unsigned long> resolutions = {Fix(100), Fix(150), Fix(200),
                                                     Fix(300), Fix(400), Fix(600)};
+    // Every capability below, itself included, in the table's order.
+    const std::vector<TW_UINT16> supported = {
+        CAP_XFERCOUNT,        ICAP_COMPRESSION,       ICAP_PIXELTYPE,         ICAP_UNITS,
+        ICAP_XFERMECH,        CAP_FEEDERENABLED,      CAP_FEEDERLOADED,       CAP_SUPPORTEDCAPS,
+        CAP_AUTOFEED,         CAP_CLEARPAGE,          CAP_FEEDPAGE,           ICAP_AUTOBRIGHT,
+        ICAP_BRIGHTNESS,      ICAP_CONTRAST,          ICAP_FILTER,            ICAP_GAMMA,
+        ICAP_HIGHLIGHT,       ICAP_IMAGEFILEFORMAT,   ICAP_LIGHTSOURCE,       ICAP_PHYSICALWIDTH,
+        ICAP_PHYSICALHEIGHT,  ICAP_SHADOW,            ICAP_XNATIVERESOLUTION, ICAP_YNATIVERESOLUTION,
+        ICAP_XRESOLUTION,     ICAP_YRESOLUTION,       ICAP_TILES,             ICAP_LIGHTPATH,
+        ICAP_PIXELFLAVOR,     ICAP_PLANARCHUNKY,      ICAP_SUPPORTEDSIZES,    ICAP_THRESHOLD,
+        ICAP_XSCALING,        ICAP_YSCALING,          ICAP_BITDEPTH,
+    };
     const Case cases[] = {
         {CAP_XFERCOUNT, TWON_ONEVALUE, OneValueBytes(TWTY_INT16, 0xFFFFFFFF), TWTY_INT16,
          0xFFFFFFFF},
@@ -297,7 +312,7 @@ TEST_F(CapabilityTest, ValuesAtLoad)
          TWTY_UINT16, 2},
         {CAP_FEEDERENABLED, TWON_ONEVALUE, OneValueBytes(TWTY_BOOL, 0), TWTY_BOOL, 0},
         {CAP_FEEDERLOADED, TWON_ONEVALUE, OneValueBytes(TWTY_BOOL, 0), TWTY_BOOL, 0},
-        {CAP_SUPPORTEDCAPS, TWON_ARRAY, EmptyArrayBytes(), TWTY_UINT16, 0},
+        {CAP_SUPPORTEDCAPS, TWON_ARRAY, ArrayBytes(supported), TWTY_UINT16, 0},
         {CAP_AUTOFEED, TWON_ONEVALUE, OneValueBytes(TWTY_BOOL, 0), TWTY_BOOL, 0},
         {CAP_CLEARPAGE, TWON_ONEVALUE, OneValueBytes(TWTY_BOOL, 0), TWTY_BOOL, 0},
         {CAP_FEEDPAGE, TWON_ONEVALUE, OneValueBytes(TWTY_BOOL, 0), TWTY_BOOL, 0},
@@ -367,34 +382,87 @@ TEST_F(CapabilityTest, ValuesAtLoad)
 
 TEST_F(CapabilityTest, CapabilitiesWithoutAnAnswer)
 {
-    // CAP_TIMEDATE refuses without a condition code; others have nothing.
+    // A get with no container to give fails with TWCC_BADCAP, so that an
+    // application never takes a success for a container; CAP_TIMEDATE's
+    // MSG_GET and MSG_GETDEFAULT fail without a condition code. Sets and
+    // resets without an action succeed. The application's record is left as
+    // it came and the user sees nothing: applications probe freely.
     struct Case {
         TW_UINT16 cap;
         TW_UINT16 msg;
         TW_UINT16 rc;
+        TW_UINT16 condition;
     };
     const Case cases[] = {
-        {CAP_TIMEDATE, MSG_GET, TWRC_FAILURE},
-        {CAP_TIMEDATE, MSG_GETDEFAULT, TWRC_FAILURE},
-        {CAP_TIMEDATE, MSG_GETCURRENT, TWRC_SUCCESS},
-        {CAP_TIMEDATE, MSG_SET, TWRC_SUCCESS},
-        {ICAP_FRAMES, MSG_GET, TWRC_SUCCESS},
-        {ICAP_FRAMES, MSG_SET, TWRC_SUCCESS},
-        {CAP_AUTHOR, MSG_GET, TWRC_SUCCESS},
-        {kCapColorMagician, MSG_GET, TWRC_SUCCESS},
-        {kCapReloadSettings, MSG_GETCURRENT, TWRC_SUCCESS},
-        {0x8123, MSG_RESET, TWRC_SUCCESS},
+        {CAP_TIMEDATE, MSG_GET, TWRC_FAILURE, TWCC_SUCCESS},
+        {CAP_TIMEDATE, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_SUCCESS},
+        {CAP_TIMEDATE, MSG_GETCURRENT, TWRC_FAILURE, TWCC_BADCAP},
+        {CAP_TIMEDATE, MSG_SET, TWRC_SUCCESS, TWCC_SUCCESS},
+        {ICAP_FRAMES, MSG_GET, TWRC_FAILURE, TWCC_BADCAP},
+        {ICAP_FRAMES, MSG_GETCURRENT, TWRC_FAILURE, TWCC_BADCAP},
+        {ICAP_FRAMES, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_BADCAP},
+        {ICAP_FRAMES, MSG_SET, TWRC_SUCCESS, TWCC_SUCCESS},
+        {ICAP_FRAMES, MSG_RESET, TWRC_SUCCESS, TWCC_SUCCESS},
+        {CAP_AUTHOR, MSG_GET, TWRC_FAILURE, TWCC_BADCAP},
+        {CAP_AUTHOR, MSG_SET, TWRC_SUCCESS, TWCC_SUCCESS},
+        {kCapColorMagician, MSG_GET, TWRC_FAILURE, TWCC_BADCAP},
+        {kCapColorMagician, MSG_GETDEFAULT, TWRC_FAILURE, TWCC_BADCAP},
+        {kCapReloadSettings, MSG_GETCURRENT, TWRC_FAILURE, TWCC_BADCAP},
+        {0, MSG_GET, TWRC_FAILURE, TWCC_BADCAP},
+        {0x8123, MSG_GETCURRENT, TWRC_FAILURE, TWCC_BADCAP},
+        {0x8123, MSG_RESET, TWRC_SUCCESS, TWCC_SUCCESS},
     };
     fakeStatus = 123;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.cap);
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << " msg " << c.msg);
         HGLOBAL mark = reinterpret_cast<HGLOBAL>(0x5678);
         TW_CAPABILITY cap{c.cap, 0x7777, mark};
         EXPECT_EQ(c.rc, Call(c.msg, &cap));
+        EXPECT_EQ(c.cap, cap.Cap);
         EXPECT_EQ(0x7777, cap.ConType);
         EXPECT_EQ(mark, cap.hContainer);
-        EXPECT_EQ(TWCC_SUCCESS, Status());
+        EXPECT_EQ(c.condition, Status());
     }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CapabilityTest, SupportedCapsListsExactlyWhatAnswers)
+{
+    // Every capability the list names answers all three gets with a
+    // container; every other one, listed in the table or not, fails MSG_GET.
+    const Reply list = Get(CAP_SUPPORTEDCAPS);
+    ASSERT_EQ(TWRC_SUCCESS, list.rc);
+    ASSERT_EQ(TWON_ARRAY, list.conType);
+    ASSERT_GE(list.bytes.size(), 6u);
+    EXPECT_EQ(TWTY_UINT16, list.Word(0) & 0xFFFF);
+    const size_t count = static_cast<size_t>(list.Word(2));
+    ASSERT_EQ(6 + 2 * count, list.bytes.size());
+    std::vector<TW_UINT16> listed;
+    for (size_t i = 0; i < count; ++i)
+        listed.push_back(static_cast<TW_UINT16>(list.Word(6 + 2 * i) & 0xFFFF));
+
+    std::vector<TW_UINT16> probed(std::begin(kAllCapabilities), std::end(kAllCapabilities));
+    probed.insert(probed.end(), {ICAP_FRAMES, CAP_INDICATORS, 0x8123});
+    for (TW_UINT16 capId : probed) {
+        SCOPED_TRACE(capId);
+        const bool isListed = std::find(listed.begin(), listed.end(), capId) != listed.end();
+        for (TW_UINT16 msg : {MSG_GET, MSG_GETDEFAULT, MSG_GETCURRENT}) {
+            const Reply reply = Get(capId, msg);
+            if (isListed) {
+                EXPECT_EQ(TWRC_SUCCESS, reply.rc) << msg;
+                EXPECT_TRUE(reply.container) << msg;
+            } else if (msg == MSG_GET) {
+                EXPECT_EQ(TWRC_FAILURE, reply.rc);
+                EXPECT_FALSE(reply.container);
+            }
+            Status();
+        }
+    }
+    for (TW_UINT16 capId : listed)
+        EXPECT_NE(std::end(kAllCapabilities),
+                  std::find(std::begin(kAllCapabilities), std::end(kAllCapabilities), capId))
+            << capId << " is listed but not the source's";
+    EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), CAP_SUPPORTEDCAPS));
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -939,14 +1007,16 @@ TEST_F(CapabilityTest, ContainersThatHoldNothingUsable)
         for (TW_UINT16 capId : caps) {
             SCOPED_TRACE(testing::Message() << c.what << " " << capId);
             const long long current = Current(capId);
+            Status(); // TWCC_BADCAP after the own numbers, which answer no get
             TW_CAPABILITY cap{capId, c.conType, c.bytes ? Block(*c.bytes) : nullptr};
             if (c.freed)
                 GlobalFree(cap.hContainer);
             EXPECT_EQ(TWRC_SUCCESS, Call(MSG_SET, &cap));
             if (c.bytes && !c.freed)
                 GlobalFree(cap.hContainer);
-            EXPECT_EQ(current, Current(capId));
             EXPECT_EQ(TWCC_SUCCESS, Status());
+            EXPECT_EQ(current, Current(capId));
+            Status();
         }
     }
     EXPECT_EQ(0, std::memcmp(&before, &settings, sizeof settings));

@@ -290,14 +290,40 @@ TEST_F(ImageInfoTest, LineArtWidthIsWholeBytes)
     EXPECT_EQ(600, info.ImageWidth);
 }
 
-TEST_F(ImageInfoTest, ResolutionIsTheRequestedOne)
+TEST_F(ImageInfoTest, ScaledResolutionIsTheOneTheImageIsDeliveredAt)
 {
+    // Without the dialog, 150 dpi scaled by 200 % scans a one-inch area at
+    // 300 dpi: the image info says 300 from the first answer on, and the
+    // next image info and the transfer keep 300. (A native gray line is
+    // aligned to 32 pixels: 288 of the 300.)
+    xferMechCurrent = TWSX_NATIVE;
     settings.resolution = 150;
     settings.xScaleFactor = 200;
-    ASSERT_EQ(TWRC_SUCCESS, GetInfo());
-    ExpectFix(150, 0, info.XResolution, "x resolution");
+    settings.yScaleFactor = 100;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(TWRC_SUCCESS, GetInfo());
+        ExpectFix(300, 0, info.XResolution, "x resolution");
+        ExpectFix(300, 0, info.YResolution, "y resolution");
+        EXPECT_EQ(288, info.ImageWidth);
+        EXPECT_EQ(300, info.ImageLength);
+        EXPECT_EQ(300, scanParameters.xResolution);
+        EXPECT_EQ(300, scanParameters.yResolution);
+    }
+    // The request holds what the scaling made of it.
+    EXPECT_EQ(300, settings.resolution);
+    EXPECT_EQ(100u, settings.xScaleFactor);
+    EXPECT_EQ(100u, settings.yScaleFactor);
+
+    driver.createDIB = CreateDIBDouble;
+    TW_HANDLE bitmap = nullptr;
+    ASSERT_EQ(TWRC_XFERDONE, Image(DAT_IMAGENATIVEXFER, MSG_GET, &bitmap));
+    ASSERT_EQ(1u, driverCalls.size());
+    EXPECT_EQ(300, driverCalls[0].settingsSeen.resolution);
     EXPECT_EQ(300, scanParameters.xResolution);
-    EXPECT_EQ(300, info.ImageWidth);
+    EXPECT_EQ(288u, jobInfo.outputPixels);
+    EXPECT_EQ(300u, jobInfo.outputLines);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(ImageInfoTest, ItDescribesTheNegotiatedMechanism)
@@ -322,7 +348,7 @@ TEST_F(ImageInfoTest, ASmallAreaFailsWithItsMessage)
     settings.cx = settings.cy = 30;
     EXPECT_EQ(TWRC_FAILURE, GetInfo());
     EXPECT_EQ(TWCC_SUCCESS, Status()) << "the condition code is not changed";
-    ExpectFix(300, 0, info.XResolution, "written before the derivation");
+    ExpectFix(300, 0, info.XResolution, "written although the derivation failed");
     EXPECT_EQ(0x5555, static_cast<TW_UINT16>(info.PixelType)) << "nothing else is written";
     ASSERT_EQ(1u, boxes.boxes.size());
     EXPECT_EQ("\n\nArea too small.", boxes.Last().text);

@@ -292,17 +292,33 @@ TEST_F(ScanJobTest, ScaleFactorBecomesTheResolutionOnce)
     ASSERT_EQ(700, Derive());
     EXPECT_EQ(300, s.resolution) << "the next derivation keeps 300";
 
-    // Deriving from the stored request: the request keeps its scale factor
-    // and every job is at 300 dpi.
+    // Deriving from the stored request: the scaling is the one change the
+    // request keeps, so it holds 300 dpi and factors of 100 afterwards, and
+    // every job is at 300 dpi.
     settings.resolution = 150;
     settings.xScaleFactor = 200;
+    settings.yScaleFactor = 50;
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(700, DeriveJob(TWSX_MEMORY));
         EXPECT_EQ(300, jobSettings.resolution);
         EXPECT_EQ(300, scanParameters.xResolution);
+        EXPECT_EQ(300, settings.resolution);
+        EXPECT_EQ(100u, settings.xScaleFactor);
+        EXPECT_EQ(100u, settings.yScaleFactor);
     }
-    EXPECT_EQ(150, settings.resolution);
-    EXPECT_EQ(200u, settings.xScaleFactor);
+
+    // With the dialog the page section is read again first: its factor is
+    // applied to its own resolution, and the request takes the result.
+    WriteSettingsFile("[1]\r\nImage Type=2\r\nResolution=100\r\nX ScaleFactor=300\r\n"
+                      "Cx=300\r\nCy=300\r\n");
+    settings.scanMethod = 1;
+    uiInUse = 1;
+    const int result = DeriveJob(TWSX_MEMORY);
+    uiInUse = 0;
+    ASSERT_EQ(700, result);
+    EXPECT_EQ(300, jobSettings.resolution);
+    EXPECT_EQ(300, settings.resolution);
+    EXPECT_EQ(100u, settings.xScaleFactor);
 }
 
 TEST_F(ScanJobTest, HalftoneCodes)
@@ -571,10 +587,12 @@ TEST_F(ScanJobTest, EveryDerivationOfOneImageGivesTheSameJob)
         EXPECT_EQ(0, std::memcmp(&firstParams, &scanParameters, sizeof scanParameters));
         EXPECT_EQ(0, std::memcmp(&firstSettings, &jobSettings, sizeof jobSettings));
     }
-    // The request itself is left as the application and the user set it.
+    // The request itself is left as the application and the user set it,
+    // but for the scaling, which it keeps as the resolution it became.
     EXPECT_EQ(3, settings.imageType);
-    EXPECT_EQ(150, settings.resolution);
-    EXPECT_EQ(200u, settings.xScaleFactor);
+    EXPECT_EQ(300, settings.resolution);
+    EXPECT_EQ(100u, settings.xScaleFactor);
+    EXPECT_EQ(120, settings.masterBrightness);
     EXPECT_EQ(0u, settings.functions);
     EXPECT_EQ(0, settings.bitsPerPixel);
 }
