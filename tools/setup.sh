@@ -2,7 +2,7 @@
 # Installs what a new Debian machine lacks to build and run the project:
 # the mingw-w64 cross compilers, Wine 8 (64-bit), CMake and GoogleTest.
 set -eu
-packages="cmake make googletest wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 xvfb xauth"
+packages="cmake make googletest wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 xvfb xauth python3"
 missing=""
 for package in $packages; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
