@@ -111,8 +111,12 @@ bool BindLibraries()
         ReadText(interfaceFile, kSectionLanguage, kSectionLanguage, "", sizeof languageName);
     std::memcpy(languageName, language.c_str(), language.size() + 1);
 
-    // The folder value begins and ends with a backslash; it is appended as it is.
-    const std::string libraryFolder = windows + ReadText(interfaceFile, kSectionDS, "path", "", 128);
+    // The folder value begins and ends with a backslash. An empty value (or
+    // one without the closing backslash) still names a folder: the names
+    // that follow are files inside it, not a longer file name.
+    std::string libraryFolder = windows + ReadText(interfaceFile, kSectionDS, "path", "", 128);
+    if (libraryFolder.empty() || libraryFolder.back() != '\\')
+        libraryFolder += '\\';
     const std::string dataSourceName = ReadText(interfaceFile, kSectionDS, "DSNAME", "km470.ds", 15);
     // The same file the source manager loaded: this yields its module.
     dataSourceModule = LoadLibraryA((libraryFolder + dataSourceName).c_str());

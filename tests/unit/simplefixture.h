@@ -39,7 +39,9 @@ protected:
     bool Loaded(const std::string& name) const; // a module of that Windows-directory file
 
     std::vector<std::string> BoxTexts() const;
-    static std::vector<SimpleBox> boxes;
+
+public:
+    static std::vector<SimpleBox> boxes; // filled by the message-box seam
 
 private:
     std::vector<std::string> files_;
