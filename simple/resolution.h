@@ -1,6 +1,7 @@
 // Resolution, brightness and contrast: sliders and number edits.
 #pragma once
 
+#include <cstddef>
 #include <windows.h>
 
 // PICSNumEdit32 messages.
