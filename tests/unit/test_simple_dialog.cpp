@@ -401,3 +401,34 @@ TEST_F(SimpleDialogTest, TheDialogIsLightGrey)
     EXPECT_EQ(GetBkColor(dc), RGB(192, 192, 192));
     ReleaseDC(dialog, dc);
 }
+
+TEST_F(SimpleDialogTest, MissingBitmapsAndCursorsDrawNothingAndLoadNothing)
+{
+    HWND dialog = OpenWithScanner();
+    ASSERT_NE(dialog, nullptr);
+    // A module without any of the dialog's resources: the stand-in support
+    // library the binding loaded.
+    const HINSTANCE own = moduleInstance;
+    moduleInstance = uiLibraryModule;
+    DestroyWindow(dialog);
+    dialog = CreateDialogParamA(own, "SIMPLE", nullptr, SimpleDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(cursorBusy, nullptr);
+    EXPECT_EQ(cursorMove, nullptr);
+    EXPECT_EQ(userLevelMenu, nullptr);
+    EXPECT_NE(cursorArrow, nullptr);
+    EXPECT_NE(cursorCross, nullptr);
+    // Every owner-drawn button and picture button paints without its art.
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int id : {IDC_SCAN, IDC_PAPER_A4, IDC_USER, IDC_BAR_LEFT}) {
+        HWND button = GetDlgItem(dialog, id);
+        RECT rect;
+        GetClientRect(button, &rect);
+        HDC dc = GetDC(button);
+        DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(id), 0, ODA_DRAWENTIRE, ODS_SELECTED, button, dc, rect, 0};
+        EXPECT_EQ(SimpleDialogProc(dialog, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&item)), TRUE);
+        ReleaseDC(button, dc);
+    }
+    moduleInstance = own;
+    DestroyWindow(dialog);
+}
