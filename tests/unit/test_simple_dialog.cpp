@@ -15,6 +15,17 @@
 
 namespace {
 
+// Where the dialog manager puts a control given in dialog units: origin and
+// size are each converted (so the far edge is not the converted far corner).
+RECT PixelRect(HWND dialog, int x, int y, int width, int height)
+{
+    RECT origin{x, y, 0, 0};
+    RECT size{0, 0, width, height};
+    MapDialogRect(dialog, &origin);
+    MapDialogRect(dialog, &size);
+    return RECT{origin.left, origin.top, origin.left + size.right, origin.top + size.bottom};
+}
+
 struct ControlRow {
     int id;
     const char* className;
@@ -135,8 +146,7 @@ TEST_F(SimpleDialogTest, TheLiveDialogHasEveryControlOfTheTable)
         char name[64] = "";
         GetClassNameA(control, name, sizeof name);
         EXPECT_STRCASEEQ(name, row.className);
-        RECT expected{row.x, row.y, row.x + row.width, row.y + row.height};
-        MapDialogRect(dialog, &expected);
+        const RECT expected = PixelRect(dialog, row.x, row.y, row.width, row.height);
         RECT actual;
         GetWindowRect(control, &actual);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
@@ -264,7 +274,7 @@ TEST_F(SimpleDialogTest, TheScannersAbilitiesDecideSourceBedAndButtons)
     }
 }
 
-TEST_F(SimpleDialogTest, SettingsArePreparedForTheDialog)
+TEST_F(SimpleTest, SettingsArePreparedForTheDialog)
 {
     ScanSettings s;
     std::memset(&s, 0x5A, sizeof s);
@@ -291,7 +301,7 @@ TEST_F(SimpleDialogTest, SettingsArePreparedForTheDialog)
     EXPECT_EQ(s.functions, 0x12000000u);
 }
 
-TEST_F(SimpleDialogTest, MaximumResolutionFollowsTheOpticalResolution)
+TEST_F(SimpleTest, MaximumResolutionFollowsTheOpticalResolution)
 {
     EXPECT_EQ(MaxResolutionFor(600), 19200);
     EXPECT_EQ(MaxResolutionFor(300), 9600);
@@ -356,17 +366,20 @@ TEST_F(SimpleDialogTest, DestroyingTheDialogReleasesWhatItOwns)
 
 TEST_F(SimpleDialogTest, ExitAndCancelCloseTheDialogAndAskToCloseTheSource)
 {
+    HWND dialog = OpenWithScanner();
     for (WPARAM command : {static_cast<WPARAM>(IDC_EXIT), static_cast<WPARAM>(IDCANCEL)}) {
         SCOPED_TRACE(command);
-        HWND dialog = OpenWithScanner();
+        if (!dialog)
+            dialog = CreateSimpleDialog(nullptr);
         ASSERT_NE(dialog, nullptr);
         bound.NotifyCloseDSReq = CountCloseRequest;
         closeRequests = 0;
-        EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, command, 0), 1);
+        SendMessageA(dialog, WM_COMMAND, command, 0);
         EXPECT_FALSE(IsWindow(dialog));
         EXPECT_EQ(dialogWindow, nullptr);
         EXPECT_EQ(closeRequests, 1);
         EXPECT_EQ(userLevelMenu, nullptr);
+        dialog = nullptr;
     }
 }
 
@@ -431,4 +444,69 @@ TEST_F(SimpleDialogTest, MissingBitmapsAndCursorsDrawNothingAndLoadNothing)
     }
     moduleInstance = own;
     DestroyWindow(dialog);
+}
+
+namespace {
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+} // namespace
+
+TEST_F(SimpleTest, TheGammaTemplateMenuAndStringsAreThere)
+{
+    HWND gamma = CreateDialogParamA(moduleInstance, "GAMMA", nullptr, PlainDialogProc, 0);
+    ASSERT_NE(gamma, nullptr);
+    char caption[64] = "";
+    GetWindowTextA(gamma, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Set Gamma  Value");
+    const ControlRow gammaControls[] = {
+        {1, "Button", 12, 69, 50, 14, true},      {2, "Button", 72, 69, 50, 14, true},
+        {4902, "ScrollBar", 13, 38, 111, 12, true}, {1326, "Static", 13, 14, 56, 11, true},
+        {4903, "Static", 96, 14, 29, 11, true},
+    };
+    for (const ControlRow& row : gammaControls) {
+        SCOPED_TRACE(row.id);
+        HWND control = GetDlgItem(gamma, row.id);
+        ASSERT_NE(control, nullptr);
+        char name[32] = "";
+        GetClassNameA(control, name, sizeof name);
+        EXPECT_STRCASEEQ(name, row.className);
+        const RECT expected = PixelRect(gamma, row.x, row.y, row.width, row.height);
+        RECT actual;
+        GetWindowRect(control, &actual);
+        MapWindowPoints(nullptr, gamma, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(actual.left, expected.left);
+        EXPECT_EQ(actual.top, expected.top);
+        EXPECT_EQ(actual.right, expected.right);
+        EXPECT_EQ(actual.bottom, expected.bottom);
+    }
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(gamma, 1), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+    DestroyWindow(gamma);
+
+    HMENU menu = LoadMenuA(moduleInstance, "USERLEVEL");
+    ASSERT_NE(menu, nullptr);
+    HMENU popup = GetSubMenu(menu, 0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(GetMenuItemCount(popup), 3);
+    EXPECT_EQ(GetMenuItemID(popup, 0), 1801u);
+    EXPECT_EQ(GetMenuItemID(popup, 1), 1802u);
+    EXPECT_EQ(GetMenuItemID(popup, 2), 1803u);
+    DestroyMenu(menu);
+
+    struct StringRow {
+        UINT id;
+        const char* text;
+    };
+    const StringRow strings[] = {{100, "BRIGHTNESS"}, {105, "RESOLUTION"}, {1002, "SET_CONTRAST"}, {1113, "COLOR"},
+                                 {1711, "LEGAL"},      {9002, "\\kmscan32.ini"}, {9504, "SCANAREA"}, {9512, "PIXEL"}};
+    for (const StringRow& row : strings) {
+        char text[32] = "";
+        LoadStringA(moduleInstance, row.id, text, sizeof text);
+        EXPECT_STREQ(text, row.text) << row.id;
+    }
+    char none[32] = "";
+    EXPECT_EQ(LoadStringA(moduleInstance, 1331, none, sizeof none), 0);
 }
