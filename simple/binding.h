@@ -5,22 +5,9 @@
 
 #include <windows.h>
 
+#include "btn32d10.h"
 #include "pradel.h"
 #include "records.h"
-
-// The picture descriptor the picture-button functions take by address.
-#pragma pack(push, 1)
-struct PictureDescriptor {
-    WORD kind;      // always kBitmapResourcePicture
-    DWORD reserved; // 0
-    DWORD resourceId;
-};
-#pragma pack(pop)
-static_assert(sizeof(PictureDescriptor) == 10, "PictureDescriptor layout");
-static_assert(offsetof(PictureDescriptor, kind) == 0, "PictureDescriptor layout");
-static_assert(offsetof(PictureDescriptor, reserved) == 2, "PictureDescriptor layout");
-static_assert(offsetof(PictureDescriptor, resourceId) == 6, "PictureDescriptor layout");
-constexpr WORD kBitmapResourcePicture = 5; // a bitmap resource of the dialog's module
 
 // The bound entry points, each under its export's name; null when the
 // library lacks it.
@@ -46,28 +33,28 @@ struct BoundEntries {
     ScanSettingToPrivateIniFn ScanSettingToPrivateIni;
     ShowPreviewFn ShowPreview;
     SaveReportFileExFn SaveReportFileEx;
-    // btn32d10.dll
-    int(WINAPI* vaBtnSetPicture)(HWND control, const PictureDescriptor* picture);
-    int(WINAPI* vaBtnSetPictureDown)(HWND control, const PictureDescriptor* picture);
-    int(WINAPI* vaBtnSetPictureDisabled)(HWND control, const PictureDescriptor* picture);
-    int(WINAPI* vaBtnSetBorderShowDefault)(HWND control, int show);
-    int(WINAPI* vaBtnSetBackColor)(HWND control, COLORREF colour);
-    int(WINAPI* vaBtnSetSegmentShape)(HWND control, int shape);
-    int(WINAPI* vaBtnSetSegmentRoundWidth)(HWND control, float width);
-    int(WINAPI* vaBtnSetSegmentRoundHeight)(HWND control, float height);
-    int(WINAPI* vaBtnSetPictureStyle)(HWND control, int style);
-    int(WINAPI* vaBtnSetGroupID)(HWND control, int group);
-    int(WINAPI* vaBtnSetButtonDownEffect)(HWND control, int effect);
-    int(WINAPI* vaBtnSetButtonType)(HWND control, int type);
-    int(WINAPI* vaBtnSetGroupSelect)(HWND control, int select);
-    int(WINAPI* vaBtnSetValue)(HWND control, int down);
-    int(WINAPI* vaBtnGetValue)(HWND control);
-    int(WINAPI* vaBlnSetShape)(HWND balloon, int shape);
-    int(WINAPI* vaBlnSetTailType)(HWND balloon, int tail);
-    int(WINAPI* vaBlnSetText)(HWND balloon, const char* text);
-    int(WINAPI* vaBlnSetAutoSize)(HWND balloon, int autoSize);
-    int(WINAPI* vaBlnSetInterval)(HWND balloon, int milliseconds);
-    int(WINAPI* vaBlnSetIntervalNext)(HWND balloon, int milliseconds);
+    // btn32d10.dll, with the signatures its header declares
+    decltype(&::vaBtnSetPicture) vaBtnSetPicture;
+    decltype(&::vaBtnSetPictureDown) vaBtnSetPictureDown;
+    decltype(&::vaBtnSetPictureDisabled) vaBtnSetPictureDisabled;
+    decltype(&::vaBtnSetBorderShowDefault) vaBtnSetBorderShowDefault;
+    decltype(&::vaBtnSetBackColor) vaBtnSetBackColor;
+    decltype(&::vaBtnSetSegmentShape) vaBtnSetSegmentShape;
+    decltype(&::vaBtnSetSegmentRoundWidth) vaBtnSetSegmentRoundWidth;
+    decltype(&::vaBtnSetSegmentRoundHeight) vaBtnSetSegmentRoundHeight;
+    decltype(&::vaBtnSetPictureStyle) vaBtnSetPictureStyle;
+    decltype(&::vaBtnSetGroupID) vaBtnSetGroupID;
+    decltype(&::vaBtnSetButtonDownEffect) vaBtnSetButtonDownEffect;
+    decltype(&::vaBtnSetButtonType) vaBtnSetButtonType;
+    decltype(&::vaBtnSetGroupSelect) vaBtnSetGroupSelect;
+    decltype(&::vaBtnSetValue) vaBtnSetValue;
+    decltype(&::vaBtnGetValue) vaBtnGetValue;
+    decltype(&::vaBlnSetShape) vaBlnSetShape;
+    decltype(&::vaBlnSetTailType) vaBlnSetTailType;
+    decltype(&::vaBlnSetText) vaBlnSetText;
+    decltype(&::vaBlnSetAutoSize) vaBlnSetAutoSize;
+    decltype(&::vaBlnSetInterval) vaBlnSetInterval;
+    decltype(&::vaBlnSetIntervalNext) vaBlnSetIntervalNext;
 };
 
 extern HINSTANCE moduleInstance;  // Simple's own module: every resource load

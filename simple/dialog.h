@@ -7,8 +7,9 @@
 // Every handler of both tables.
 using DialogHandler = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The balloon tip's request for the text of the control under the mouse.
-constexpr UINT kBalloonTextRequest = 0x751;
+// The balloon tip's request for the text of the control under the mouse
+// (kBalloonTextRequest) comes from the button library's header.
+#include "btn32d10.h"
 
 INT_PTR CALLBACK SimpleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -47,13 +47,13 @@ constexpr FaceRow kFaceTable[] = {
     {IDC_UNIT, 240, 240, 240, 0, 0, 0, 1, 0, 3},
 };
 
-using SetPictureFn = int(WINAPI*)(HWND, const PictureDescriptor*);
+using SetPictureFn = decltype(&::vaBtnSetPicture);
 
 void SetPicture(SetPictureFn set, HWND control, DWORD bitmap)
 {
     if (!set || bitmap == 0)
         return;
-    const PictureDescriptor picture{kBitmapResourcePicture, 0, bitmap};
+    const PictureDescriptor picture{kPictureResource, 0, bitmap};
     set(control, &picture);
 }
 
@@ -270,11 +270,11 @@ std::string BalloonText(int id)
 
 INT_PTR BalloonTextHandler(HWND, UINT, WPARAM wParam, LPARAM lParam)
 {
-    const auto* request = reinterpret_cast<const DWORD*>(lParam);
+    const auto* request = reinterpret_cast<const BalloonRequest*>(lParam);
     if (!request)
         return 1;
-    // Window handles fit in 32 bits on 64-bit Windows too (sign-extended).
-    HWND target = reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(request[2])));
+    // Window handles fit in 32 bits on 64-bit Windows too.
+    HWND target = BalloonRequestControl(request);
     const std::string text = BalloonText(GetDlgCtrlID(target));
     if (bound.vaBlnSetText)
         bound.vaBlnSetText(reinterpret_cast<HWND>(wParam), text.c_str());

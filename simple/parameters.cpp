@@ -30,7 +30,7 @@ void EvaluateScanSource(HWND dialog)
 {
     if (!bound.vaBtnSetPicture)
         return;
-    PictureDescriptor picture{kBitmapResourcePicture, 0, kSourceFlatbed};
+    PictureDescriptor picture{kPictureResource, 0, kSourceFlatbed};
     if (dialogSettings.scanMethod < 2)
         picture.resourceId = kSourceSheetFeeder;
     else if (dialogSettings.useTransparence)

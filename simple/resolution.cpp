@@ -3,6 +3,7 @@
 void SetNumEditRange(HWND edit, double minimum, double maximum)
 {
     NumEditRange range{};
+    range.kind = 0;
     range.one = 1;
     range.minimum = minimum;
     range.maximum = maximum;
