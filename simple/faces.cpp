@@ -170,9 +170,14 @@ void DrawOwnerButton(const DRAWITEMSTRUCT& item, HDC memory)
         }
         return;
     }
-    if (const ButtonBitmaps* paper = FindBitmaps(kPaperLabels, item.CtlID))
+    if (const ButtonBitmaps* paper = FindBitmaps(kPaperLabels, item.CtlID)) {
         DrawPaperTab(item, memory, paper->up);
-    // The balloon-tip targets and the service buttons show nothing.
+        return;
+    }
+    // The balloon-tip targets and the service buttons show nothing: they
+    // take the dialog's grey, which the platform's button would otherwise
+    // have erased in its own colour.
+    FillRect(item.hDC, &r, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
 }
 
 } // namespace

@@ -35,8 +35,11 @@ mkdir -p "$(dirname "$out")"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 export out wait_seconds WINE WINESERVER bin
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-    "$WINE" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss --timeout 120 >/dev/null 2>&1 &
+    "$WINE" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss --timeout 120 \
+        >/dev/null 2>"$out.log" &
     sleep "$wait_seconds"
+    # The pointer out of the way, so no balloon tip covers the dialog.
+    command -v xdotool >/dev/null && xdotool mousemove 1 1 && sleep 1
     import -window root "$out"
     "$WINESERVER" -k
     wait

@@ -45,8 +45,8 @@ protected:
     {
         E2eTest::SetUp();
         if (!PathExists(WindowsFile("\\btn32d10.dll")) || !PathExists(WindowsFile("\\Pics32.dll")) ||
-            !PathExists(WindowsFile("\\twain_64\\Simple.dll")))
-            GTEST_SKIP() << "the dialog or its control libraries are not installed";
+            !PathExists(WindowsFile("\\twain_64\\Simple.dll")) || !PathExists(WindowsFile("\\twain_64\\pradel.dll")))
+            GTEST_SKIP() << "the dialog, its support library or its controls are not installed";
     }
 
     // Runs twscan --ui in the background; the dialog is handed to look(),
