@@ -36,3 +36,13 @@ using ShowPreviewFn = int(WINAPI*)(HWND dialog, RECT* previewRect, PreviewImage*
                                    ScanSettings* settings, int mode);
 using SaveReportFileExFn = int(WINAPI*)(HINSTANCE instance, HWND dialog, ScanSettings* settings,
                                         ScannerAbility* ability, char* buffer);
+
+// The exports themselves, for the library and for programs that link it.
+extern "C" {
+int WINAPI SetAllSettingToPrivateIni(const char* path, ScanSettings* settings);
+int WINAPI ScanSettingToPrivateIni(const char* path, ScanSettings* settings, int page);
+int WINAPI ShowPreview(HWND dialog, RECT* previewRect, PreviewImage* image, ScanSettings* settings,
+                       int mode);
+int WINAPI SaveReportFileEx(HINSTANCE instance, HWND dialog, ScanSettings* settings,
+                            ScannerAbility* ability, char* buffer);
+}

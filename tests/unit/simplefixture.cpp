@@ -68,8 +68,8 @@ void SimpleTest::LayOut(const std::string& dataSourceFile, const std::string& da
     SetKey("\\simpletest.ini", "LANGUAGE", "LANGUAGE", "English");
     if (!dataSourceFile.empty())
         Install(dataSourceFile, kFolder + dataSourceName);
-    Install("notifyds.dll", std::string(kFolder) + "pradel.dll");
-    Install(PathExists(ProgramFolder() + "btn32d10.dll") ? "btn32d10.dll" : "notifyds.dll", "\\btn32d10.dll");
+    Install("pradel.dll", std::string(kFolder) + "pradel.dll");
+    Install("btn32d10.dll", "\\btn32d10.dll");
 }
 
 bool SimpleTest::Loaded(const std::string& name) const

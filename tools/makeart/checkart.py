@@ -13,8 +13,6 @@ import sys
 PICTURE_BUTTON = (22, 24)  # scan source and image types
 TOGGLE = (20, 20)
 RESET = (30, 16)
-BAR = (45, 20)
-END_CAP = (24, 20)
 USER = (26, 27)
 ICON = (16, 14)
 TAB = (9, 20)
@@ -23,19 +21,19 @@ NEEDED_BITMAPS = {
     PICTURE_BUTTON: [159, 160, 161, 162, 163, 250, 255, 256, 257],
     TOGGLE: [221, 238, 222, 229, 230, 239, 220, 236, 243, 249, 110, 232, 244, 253, 245, 248, 246, 247, 240],
     RESET: [233],
-    BAR: [201, 202, 203, 206, 207, 208],
-    END_CAP: [204, 205],
     USER: [164],
     ICON: [150, 151, 153, 154, 157, 158],
     TAB: [213, 214, 215, 216, 218, 219],
 }
-# Drawn at their own size: the USER figure for large fonts and the strip on the black bars.
-FREE_BITMAPS = [235, 209]
+# Stretched over their buttons (EXIT, SCAN, PRESCAN, the end caps), or drawn
+# at their own size (the USER figure for large fonts, the strip on the bars).
+FREE_BITMAPS = [201, 202, 203, 206, 207, 208, 204, 205, 235, 209]
 NEEDED_CURSORS = [171, 172, 173, 174, 175, 214]
 
 
 def pixels(units):
-    # MS Sans Serif 8 at 96 dpi: 6 x 13 pixel base units, 4 x 8 dialog units.
+    # MS Sans Serif 8 at 96 dpi on Windows: 6 x 13 pixel base units, 4 x 8
+    # dialog units (Wine here measures 7 x 13, so what fits here fits there).
     return units[0] * 6 // 4, units[1] * 13 // 8
 
 

@@ -32,12 +32,16 @@ LIGHT = (223, 223, 223)
 NAVY = (0, 0, 128)
 DARKGRAY = (64, 64, 64)
 
-# Face sizes in pixels.
-TYPE_FACE = (27, 33)     # 22 x 24 units: scan source and image types
+# Face sizes in pixels. Wine here measures MS Sans Serif 8 dialog units as
+# 1.75 x 1.625 pixels, Windows at 96 dpi as 1.5 x 1.625: pictures copied
+# into a control fit the smaller, pictures stretched over one take the size
+# they are seen at here.
+TYPE_FACE = (29, 33)     # 22 x 24 units: scan source and image types
+DRAW_FACE = (27, 33)     # the part of it the pictures are drawn in
 TOGGLE_FACE = (24, 26)   # 20 x 20 units: toggles and small push buttons
 RESET_FACE = (39, 20)    # 30 x 16 units
-BAR_BUTTON = (67, 32)    # 45 x 20 units, stretched over the button
-END_CAP = (36, 32)       # 24 x 20 units, stretched
+BAR_BUTTON = (79, 33)    # 45 x 20 units, stretched over the button
+END_CAP = (42, 33)       # 24 x 20 units, stretched
 USER_NORMAL = (39, 43)   # 26 x 27 units
 USER_LARGE = (48, 54)    # the same at large fonts (120 dpi)
 SLIDER_ICON = (24, 22)   # 16 x 14 units
@@ -102,6 +106,17 @@ def disabled(face):
     return out
 
 
+def washed(face):
+    """A disabled look for pictures too fine to etch: faint and gray."""
+    out = Canvas(face.w, face.h)
+    for y in range(face.h):
+        for x in range(face.w):
+            p = face.get(x, y)
+            v = luminance(p)
+            out.put(x, y, tuple(int(BG[i] + (0.3 * p[i] + 0.7 * v - BG[i]) * 0.45) for i in range(3)))
+    return out
+
+
 def arrow_head(c, tipx, tipy, dx, dy, size, colour):
     n = math.hypot(dx, dy)
     dx, dy = dx / n, dy / n
@@ -157,10 +172,22 @@ def render_type(kind):
                     if 0 <= x + dx < src.w and y + dy < src.h:
                         err[y + dy][x + dx] += e * f / 16
     elif kind == "halftone":
+        # Round dots on a 45-degree screen, each as large as its cell is dark.
+        period = 4.6
         for y in range(src.h):
             for x in range(src.w):
-                t = (CLUSTER[y % 4][x % 4] + 0.5) * 16
-                out.put(x, y, BLACK if 255 - g[y][x] > t else WHITE)
+                u = (x + 0.5 + y + 0.5) / period
+                v = (x + 0.5 - y - 0.5) / period
+                cu, cv = math.floor(u) + 0.5, math.floor(v) + 0.5
+                cx = (cu + cv) * period / 2
+                cy = (cu - cv) * period / 2
+                gx = min(src.w - 1, max(0, int(cx)))
+                gy = min(src.h - 1, max(0, int(cy)))
+                darkness = (255 - g[gy][gx]) / 255
+                # Dot area over cell area = darkness; cells are period / sqrt(2) apart.
+                radius = period / math.sqrt(2) * math.sqrt(darkness / math.pi)
+                dist = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                out.put(x, y, BLACK if dist < radius else WHITE)
     elif kind == "gray":
         for y in range(src.h):
             for x in range(src.w):
@@ -177,8 +204,18 @@ def render_type(kind):
     return out
 
 
+def centred(draw):
+    """A picture drawn in DRAW_FACE, centred on a TYPE_FACE."""
+    def face(*args):
+        c = Canvas(*TYPE_FACE)
+        c.blit(draw(*args), (TYPE_FACE[0] - DRAW_FACE[0]) // 2, 0)
+        return c
+    return face
+
+
+@centred
 def image_type_face(kind):
-    c = Canvas(*TYPE_FACE)
+    c = Canvas(*DRAW_FACE)
     pic = render_type(kind)
     x, y = 2, 3
     frame = SHADOW if kind == "color_disabled" else BLACK
@@ -210,8 +247,9 @@ def scanner_base(c, top=19):
     c.hline(11, 21, top + 4, (110, 106, 98))
 
 
+@centred
 def flatbed_face():
-    c = Canvas(*TYPE_FACE)
+    c = Canvas(*DRAW_FACE)
     top = 22
     # Lid standing open behind the bed.
     c.polygon([(6.5, top - 5), (8, 2), (26, 2), (26, top - 5)], BODY)
@@ -223,8 +261,9 @@ def flatbed_face():
     return c
 
 
+@centred
 def feeder_face():
-    c = Canvas(*TYPE_FACE)
+    c = Canvas(*DRAW_FACE)
     top = 22
     # Sheets leaning in the feeder tray above the closed scanner.
     for i, shade in enumerate(((210, 210, 210), (235, 235, 235), WHITE)):
@@ -242,8 +281,9 @@ def feeder_face():
     return c
 
 
+@centred
 def transparency_face():
-    c = Canvas(*TYPE_FACE)
+    c = Canvas(*DRAW_FACE)
     top = 22
     # Lamp lid with light falling on a film strip.
     c.polygon([(6.5, top - 5), (8, 2), (26, 2), (26, top - 5)], BODY)
@@ -362,9 +402,13 @@ def reset_face():
     c = Canvas(*RESET_FACE)
     # A turning arrow: back to the start.
     cx, cy = 19.5, 10.5
-    c.arc(cx, cy, 6, 2.2, 110, 70, (0, 120, 0))
-    arrow_head(c, cx + 4.5, cy - 6.6, 1, 0.45, 5, (0, 120, 0))
-    c.arc(cx, cy, 7.2, 0.8, 200, 340, (0, 70, 0))
+    green = (0, 120, 0)
+    r, end = 5.8, math.radians(60)
+    c.arc(cx, cy, r, 2.2, 120, 60, green)
+    # The head where the turn ends, pointing on along the circle.
+    ex, ey = cx + r * math.cos(end), cy - r * math.sin(end)
+    tx, ty = -math.sin(end), -math.cos(end)
+    arrow_head(c, ex + 3.2 * tx, ey + 3.2 * ty, tx, ty, 4.6, green)
     return c
 
 
@@ -656,13 +700,13 @@ def bitmaps():
         (218, "paper tab label LTR (upright)", lambda: tab_label("LTR")),
         (219, "paper tab label LEGAL (upright)", lambda: tab_label("LEGAL")),
         (220, "COLORMATCH: three mixing colour circles", colormatch_face),
-        (236, "COLORMATCH disabled", lambda: disabled(colormatch_face())),
+        (236, "COLORMATCH disabled", lambda: washed(colormatch_face())),
         (221, "AUTORANGE: histogram spread by two arrows", autorange_face),
         (238, "AUTORANGE disabled", lambda: disabled(autorange_face())),
         (222, "AUTOSIZE: crop frame tight around a page", autosize_face),
         (229, "DESCREEN up: printed halftone screen", lambda: descreen_face(False)),
         (230, "DESCREEN down: the same tones made smooth", lambda: descreen_face(True)),
-        (239, "DESCREEN disabled", lambda: disabled(descreen_face(False))),
+        (239, "DESCREEN disabled", lambda: washed(descreen_face(False))),
         (233, "RESET: turning arrow", reset_face),
         (240, "UNIT: ruler", unit_face),
         (243, "CALIBRATION: gray wedge and registration target", calibration_face),
