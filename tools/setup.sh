@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what a new Debian machine lacks to build and run the project:
 # the mingw-w64 cross compilers, Wine 8 (64-bit), CMake and GoogleTest, and
-# what tools/screenshot.sh needs (a virtual X server, import, Wine's fonts).
+# what the screenshot scripts need (a virtual X server, xdotool, ImageMagick's
+# import, Wine's fonts).
 set -eu
 packages="cmake make googletest wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 xvfb xauth python3 imagemagick xdotool fonts-wine"
 missing=""

@@ -153,7 +153,9 @@ bool CreateEdit(HWND host, NumberEditState& s)
         style |= WS_DISABLED;
     // The EDIT carries the frame's id: the dialog sees it under the mouse
     // (WM_SETCURSOR) and must recognise the control.
-    s.edit = CreateWindowExA(0, "EDIT", "", style, 0, 0, client.right, client.bottom, host,
+    // A sunken edge unless the frame was given a border of its own.
+    const DWORD exStyle = (hostStyle & WS_BORDER) ? 0 : WS_EX_CLIENTEDGE;
+    s.edit = CreateWindowExA(exStyle, "EDIT", "", style, 0, 0, client.right, client.bottom, host,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(host))),
                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(host, GWLP_HINSTANCE)),
                              nullptr);
@@ -170,22 +172,16 @@ LRESULT CALLBACK NumberEditProc(HWND host, UINT message, WPARAM wParam, LPARAM l
 {
     NumberEditState* s = message == WM_NCCREATE ? nullptr : StateOf(host);
     switch (message) {
-    case WM_NCCREATE: {
+    case WM_NCCREATE:
         SetWindowLongPtrA(host, 0, reinterpret_cast<LONG_PTR>(new NumberEditState));
-        // The hosted EDIT is the tab stop; the frame is a container with a
-        // sunken edge unless it was given a border of its own.
-        const LONG style = GetWindowLongA(host, GWL_STYLE);
-        LONG exStyle = GetWindowLongA(host, GWL_EXSTYLE) | WS_EX_CONTROLPARENT;
-        if (!(style & WS_BORDER))
-            exStyle |= WS_EX_CLIENTEDGE;
-        SetWindowLongA(host, GWL_EXSTYLE, exStyle);
         break;
-    }
     case WM_CREATE:
         if (!s || !CreateEdit(host, *s))
             return -1;
-        // Taken from the frame only now: the EDIT got it above.
+        // The hosted EDIT is the tab stop (it took the frame's above); the
+        // frame is a container for the dialog manager.
         SetWindowLongA(host, GWL_STYLE, GetWindowLongA(host, GWL_STYLE) & ~WS_TABSTOP);
+        SetWindowLongA(host, GWL_EXSTYLE, GetWindowLongA(host, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
         return 0;
     case WM_NCDESTROY:
         delete s;
@@ -263,11 +259,18 @@ LRESULT CALLBACK NumberEditProc(HWND host, UINT message, WPARAM wParam, LPARAM l
     }
     case kNumEditGetValue:
         return s ? s->value : 0;
-    case kNumEditShowValue:
+    case kNumEditShowValue: {
         if (!s)
             return 0;
-        ShowValue(*s, ClampToRange(int(wParam), s->range));
+        // The value the edit holds already, while someone types (the dialog
+        // shows it again at every mouse move): the typed text stays until
+        // the focus leaves.
+        const int v = ClampToRange(int(wParam), s->range);
+        if (GetFocus() == s->edit && v == s->value)
+            return 1;
+        ShowValue(*s, v);
         return 1;
+    }
     default:
         break;
     }

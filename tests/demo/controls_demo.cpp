@@ -1,6 +1,6 @@
 // A window with the controls of btn32d10.dll and Pics32.dll in their
 // states, for a look under a real X server (tools/controls-screenshot.sh):
-// picture buttons up, down, pressed-looking, disabled (with and without a
+// picture buttons up, down, disabled (with and without a
 // disabled picture), rounded shapes, a focused button, two number edits and
 // a balloon shown over a button. Closes itself after the given seconds (4).
 #include <windows.h>
@@ -34,6 +34,9 @@ LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(font);
     case WM_CTLCOLORBTN:
+        return reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
+    case WM_CTLCOLORSTATIC:
+        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 192));
         return reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
     case WM_TIMER:
         PostQuitMessage(0);
@@ -81,7 +84,7 @@ HWND Button(HWND parent, int id, int x, int y, int w, int h, UINT up, UINT down,
 
 void Label(HWND parent, const char* text, int x, int y)
 {
-    HWND label = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE, x, y, 200, 16, parent,
+    HWND label = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE, x, y, 230, 16, parent,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
@@ -91,6 +94,8 @@ void Label(HWND parent, const char* text, int x, int y)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     const int seconds = commandLine && *commandLine ? std::atoi(commandLine) : 4;
+    // The call binds Pics32.dll, whose loading registers the number edit.
+    GetPICSVersion();
     font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
     WNDCLASSA wc{};
     wc.lpfnWndProc = DemoProc;
@@ -99,10 +104,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
     wc.lpszClassName = "ControlsDemo";
     RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, "ControlsDemo", "Controls", WS_POPUP | WS_VISIBLE | WS_BORDER, 20,
+    HWND w = CreateWindowExA(0, "ControlsDemo", "Controls", WS_POPUP | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN, 20,
                              20, 480, 300, nullptr, nullptr, instance, nullptr);
 
-    Label(w, "Image types (group: second down)", 16, 8);
+    Label(w, "Image types (one group)", 16, 8);
     HWND types[5];
     for (int i = 0; i < 5; ++i)
         types[i] = Button(w, 1109 + i, 16 + 36 * i, 28, 34, 36, 401 + i, 401 + i, i == 4 ? 406 : 0,
@@ -123,6 +128,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     vaBtnSetSegmentRoundHeight(reset, 50.0f);
 
     Label(w, "Number edits: resolution, brightness", 16, 140);
+    Label(w, "disabled:", 186, 164);
     HWND resolution = Child(w, kNumberEditClass, 106, 16, 160, 70, 24);
     HWND brightness = Child(w, kNumberEditClass, 107, 96, 160, 70, 24);
     NumEditRange range{};
@@ -136,6 +142,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     range.maximum = 50.0;
     SendMessageA(brightness, kNumEditSetRange, 1, reinterpret_cast<LPARAM>(&range));
     SendMessageA(brightness, kNumEditShowValue, WPARAM(-12), 0);
+    HWND contrast = Child(w, kNumberEditClass, 108, 256, 160, 70, 24);
+    SendMessageA(contrast, kNumEditSetRange, 1, reinterpret_cast<LPARAM>(&range));
+    SendMessageA(contrast, kNumEditShowValue, 25, 0);
+    EnableWindow(contrast, FALSE);
 
     Label(w, "Focused push button", 260, 8);
     HWND focused = Button(w, 1016, 260, 28, 60, 36, 405, 0, 0, kButtonPush, 0, kShapeRectangle,

@@ -13,9 +13,7 @@ void RegisterParentClass()
     wc.lpszClassName = kParentClass;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        return DefWindowProcA(w, m, wp, lp);
-    };
+    wc.lpfnWndProc = DefWindowProcA;
     RegisterClassA(&wc);
     registered = true;
 }

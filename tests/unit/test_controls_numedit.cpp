@@ -221,6 +221,29 @@ TEST_F(NumberEditTest, LeavingPullsTheTypedValueIntoTheRange)
     EXPECT_EQ("-5", Text());
 }
 
+TEST_F(NumberEditTest, ShowingTheSameValueLeavesTypingAlone)
+{
+    SetRange(0.0, 9600.0);
+    ShowValue(300);
+    SetFocus(edit);
+    SelectAll();
+    SendMessageA(inner, WM_CHAR, VK_BACK, 1);
+    ShowValue(300);  // the dialog re-shows the stored value as the mouse moves
+    EXPECT_EQ("", Text());
+    Type("1200");
+    ShowValue(1200);
+    EXPECT_EQ("1200", Text());
+    SelectAll();
+    Type("99999");
+    ShowValue(9600);
+    EXPECT_EQ("99999", Text()) << "pulled in when the focus leaves, not before";
+    ShowValue(600);
+    EXPECT_EQ("600", Text()) << "another value is shown at once";
+    SetFocus(other);
+    ShowValue(700);
+    EXPECT_EQ("700", Text());
+}
+
 TEST_F(NumberEditTest, ActsAsOneControlForTheDialog)
 {
     SetRange(0.0, 9600.0);
@@ -294,6 +317,11 @@ std::vector<WORD> DialogTemplate(const std::vector<Item>& items)
     return t;
 }
 
+INT_PTR CALLBACK NothingHandled(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
 void Tab(HWND dialog)
 {
     MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 0};
@@ -322,10 +350,7 @@ TEST(ControlsDialog, TabMovesThroughTheTabStopsInOrder)
     });
     HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
                                              reinterpret_cast<LPCDLGTEMPLATEA>(templ.data()),
-                                             nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR {
-                                                 return FALSE;
-                                             },
-                                             0);
+                                             nullptr, NothingHandled, 0);
     ASSERT_TRUE(dialog != nullptr);
     SetFocus(GetDlgItem(dialog, 1109));
     std::vector<int> visited;
