@@ -1,0 +1,8 @@
+#include "pics.h"
+
+#include "pics32.h"
+
+void CallPicsVersion()
+{
+    GetPICSVersion();
+}

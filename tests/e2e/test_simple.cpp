@@ -1,0 +1,151 @@
+// The Simple dialog hosted by the installed data source through Wine's
+// source manager: twscan --ui opens it, the test reads its controls from
+// outside and presses EXIT, and the application is asked to close.
+#include "e2e.h"
+
+#include <thread>
+
+namespace {
+
+constexpr int kIdScan = 1015;
+constexpr int kIdExit = 1014;
+constexpr UINT kNumEditGetValue = 1162;
+
+struct FoundDialog {
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindSimpleDialog(HWND window, LPARAM data)
+{
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(window) && GetDlgItem(window, kIdScan)) {
+        reinterpret_cast<FoundDialog*>(data)->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible scanning dialog of any process, waited for up to timeoutMs.
+HWND WaitForDialog(DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
+        FoundDialog found;
+        EnumWindows(FindSimpleDialog, reinterpret_cast<LPARAM>(&found));
+        if (found.window)
+            return found.window;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+class SimpleSessionTest : public E2eTest {
+protected:
+    void SetUp() override
+    {
+        E2eTest::SetUp();
+        if (!PathExists(WindowsFile("\\btn32d10.dll")) || !PathExists(WindowsFile("\\Pics32.dll")) ||
+            !PathExists(WindowsFile("\\twain_64\\Simple.dll")) || !PathExists(WindowsFile("\\twain_64\\pradel.dll")))
+            GTEST_SKIP() << "the dialog, its support library or its controls are not installed";
+    }
+
+    // Runs twscan --ui in the background; the dialog is handed to look(),
+    // which returns whether to press EXIT afterwards.
+    template <typename Look>
+    RunResult Session(Look look, const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> args{"--ui", "--out", scratch.Path("s%d.bmp"), "--log", triplets, "--timeout", "30"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult run;
+        std::thread session([&] { run = Scan(args); });
+        HWND dialog = WaitForDialog(60000);
+        if (dialog) {
+            look(dialog);
+            PostMessageA(dialog, WM_COMMAND, kIdExit, 0);
+        }
+        session.join();
+        EXPECT_NE(dialog, nullptr) << "no dialog appeared\n" << Describe(run);
+        return run;
+    }
+
+    std::string Title(HWND dialog) const
+    {
+        char title[256] = "";
+        GetWindowTextA(dialog, title, sizeof title);
+        return title;
+    }
+
+    void ExpectClosedOnRequest(const RunResult& run) const
+    {
+        EXPECT_EQ(run.exitCode, 1u) << "no image was scanned\n" << Describe(run);
+        EXPECT_TRUE(run.out.empty()) << Describe(run);
+        const auto lines = ReadLines(triplets);
+        for (const char* expected : {"DG_CONTROL DAT_USERINTERFACE MSG_ENABLEDS -> TWRC_SUCCESS",
+                                     "DG_CONTROL DAT_EVENT MSG_PROCESSEVENT -> TWRC_DSEVENT MSG_CLOSEDSREQ",
+                                     "DG_CONTROL DAT_USERINTERFACE MSG_DISABLEDS -> TWRC_SUCCESS",
+                                     "DG_CONTROL DAT_IDENTITY MSG_CLOSEDS -> TWRC_SUCCESS"})
+            EXPECT_TRUE(AnyLineContains(lines, expected)) << expected << "\n" << ReadWholeFile(triplets);
+        // No message box was answered on the way.
+        EXPECT_FALSE(AnyLineContains(run.ErrLines(), "message:")) << Describe(run);
+    }
+
+    RestoredFile modelIni{WindowsFile("\\7d32.ini")};
+    RestoredFile textsIni{WindowsFile("\\easy.ini")};
+    const std::string triplets = scratch.Path("triplets.log");
+};
+
+} // namespace
+
+TEST_F(SimpleSessionTest, TheDialogShowsTheSettingsAndAbilitiesAndExitAsksToClose)
+{
+    SetIniValue(modelIni.Path(), "DS", "PRODUCTFAMILY", "Tovrin Flatbed 600");
+    SetScannerKey("Scanner", "Type", "64");
+    SetScannerKey("Scanner", "ColorFlags", "0");
+    settingsIni.Write("[Kelmora Scanner]\r\nAutoSize=0\r\n[1]\r\nResolution=200\r\nMaster Brightness=120\r\n"
+                      "Master Contrast=90\r\n");
+    std::string title;
+    int resolution = 0, brightness = 0, contrast = 0, brightnessSlider = 0;
+    bool calibration = false, colour = true, card = true;
+    const RunResult run = Session([&](HWND dialog) {
+        title = Title(dialog);
+        resolution = static_cast<int>(SendDlgItemMessageA(dialog, 106, kNumEditGetValue, 0, 0));
+        brightness = static_cast<int>(SendDlgItemMessageA(dialog, 107, kNumEditGetValue, 0, 0));
+        contrast = static_cast<int>(SendDlgItemMessageA(dialog, 108, kNumEditGetValue, 0, 0));
+        brightnessSlider = GetScrollPos(GetDlgItem(dialog, 1001), SB_CTL);
+        calibration = IsWindowEnabled(GetDlgItem(dialog, 1325)) != FALSE;
+        colour = IsWindowEnabled(GetDlgItem(dialog, 1113)) != FALSE;
+        card = IsWindowVisible(GetDlgItem(dialog, 1704)) != FALSE;
+    });
+    EXPECT_EQ(title, "Tovrin Flatbed 600");
+    EXPECT_EQ(resolution, 200);
+    EXPECT_EQ(brightness, 20);
+    EXPECT_EQ(contrast, -10);
+    EXPECT_EQ(brightnessSlider, 120);
+    // The virtual scanner calibrates (option bits 3 and 8), has no colour,
+    // and with only a feeder the portrait card tab is hidden.
+    EXPECT_TRUE(calibration);
+    EXPECT_FALSE(colour);
+    EXPECT_FALSE(card);
+    ExpectClosedOnRequest(run);
+    EXPECT_EQ(ReadWholeFile(settingsIni.Path()).find("UI version=0") != std::string::npos, true);
+}
+
+TEST_F(SimpleSessionTest, HostileConfigurationGivesDefaultsAndCuts)
+{
+    const std::string longFamily(300, 'F');
+    SetIniValue(modelIni.Path(), "DS", "PRODUCTFAMILY", longFamily);
+    textsIni.Write("[English]\r\nSCANAREA=" + std::string(500, 'S') + "\r\n");
+    settingsIni.Write("[Kelmora Scanner]\r\nAutoSize=99999999999\r\nAutoRange=-7\r\nInterface IniFile=\\7d32.ini\r\n"
+                      "[1]\r\nResolution=99999\r\nMaster Brightness=900\r\nMaster Contrast=-5\r\n");
+    std::string title;
+    int resolution = 0;
+    const RunResult run = Session([&](HWND dialog) {
+        title = Title(dialog);
+        resolution = static_cast<int>(SendDlgItemMessageA(dialog, 106, kNumEditGetValue, 0, 0));
+    });
+    EXPECT_EQ(title, longFamily.substr(0, 127));
+    // Never above the scanner's limit (optical 600: 19200 dpi).
+    EXPECT_GE(resolution, 50);
+    EXPECT_LE(resolution, 19200);
+    ExpectClosedOnRequest(run);
+}
