@@ -46,3 +46,8 @@ void SelectionFromSettings(HWND, const ScanSettings*) {}
 void DrawInfoPanel(HWND, const ScanSettings*, const RECT*, int) {}
 void BuildHitZones() {}
 void ReducePreviewToDisplay() {}
+void RefreshPreview(HWND, ScanSettings*) {}
+void ComputeAutoRange(ScanSettings*, const PreviewImage&) {}
+void ComputeAutoSize(ScanSettings*, const PreviewImage&) {}
+void DrawSelectionFrame(HWND, const RECT*, int) {}
+void DrawPrescanRange(HWND, const RECT*, int) {}

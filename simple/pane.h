@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "pradel.h"
 #include "records.h"
 
 INT_PTR PaintPreview(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -18,3 +19,8 @@ void SelectionFromSettings(HWND dialog, const ScanSettings* settings);
 void DrawInfoPanel(HWND dialog, const ScanSettings* settings, const RECT* area, int mode);
 void BuildHitZones();
 void ReducePreviewToDisplay();
+void RefreshPreview(HWND dialog, ScanSettings* settings);
+void ComputeAutoRange(ScanSettings* settings, const PreviewImage& image);
+void ComputeAutoSize(ScanSettings* settings, const PreviewImage& image);
+void DrawSelectionFrame(HWND dialog, const RECT* rect, int xorMode);
+void DrawPrescanRange(HWND dialog, const RECT* rect, int xorMode);
