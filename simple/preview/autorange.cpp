@@ -41,6 +41,65 @@ inline uint32_t Luminance(const LuminanceTables& t, const BYTE* bgr)
     return uint32_t(0.299 * bgr[2] + 0.587 * bgr[1] + 0.114 * bgr[0] + 0.5);
 }
 
+// Whether the first n bytes of a and b are the same, eight at a time.
+bool SameBytes(const BYTE* a, const BYTE* b, size_t n)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        uint64_t x[2], y[2];
+        std::memcpy(x, a + i, sizeof x);
+        std::memcpy(y, b + i, sizeof y);
+        if ((x[0] ^ y[0]) | (x[1] ^ y[1]))
+            return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Counts n pixels of 8 bits. Runs of sixteen alike (a bed, a page's
+// margin) are counted at once.
+void CountGray(const BYTE* p, int n, uint32_t (&counts)[4][256])
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        if (SameBytes(p + i, p + i + 1, 15)) {
+            counts[0][p[i]] += 16;
+            continue;
+        }
+        for (int j = i; j < i + 16; j += 4) {
+            ++counts[0][p[j]];
+            ++counts[1][p[j + 1]];
+            ++counts[2][p[j + 2]];
+            ++counts[3][p[j + 3]];
+        }
+    }
+    for (; i < n; ++i)
+        ++counts[0][p[i]];
+}
+
+// Counts n pixels of 24 bits, the same way.
+void CountColour(const BYTE* p, int n, uint32_t (&counts)[4][256])
+{
+    const LuminanceTables& t = Tables();
+    int i = 0;
+    for (; i + 16 <= n; i += 16, p += 48) {
+        if (SameBytes(p, p + 3, 45)) {
+            counts[0][Luminance(t, p)] += 16;
+            continue;
+        }
+        for (int j = 0; j < 48; j += 12) {
+            ++counts[0][Luminance(t, p + j)];
+            ++counts[1][Luminance(t, p + j + 3)];
+            ++counts[2][Luminance(t, p + j + 6)];
+            ++counts[3][Luminance(t, p + j + 9)];
+        }
+    }
+    for (; i < n; ++i, p += 3)
+        ++counts[0][Luminance(t, p)];
+}
+
 } // namespace
 
 bool SelectionInsideImage(const RECT& selection, const RECT& imageRect)
@@ -103,30 +162,10 @@ bool LuminanceHistogram(const ImageRows& image, const HistogramRegion& region, u
     const int n = c1 - c0;
     for (int k = r0; k < r1; ++k) {
         const BYTE* row = image.Row(image.height - 1 - k); // k counts from the bottom
-        if (image.bitsPerPixel == 8) {
-            const BYTE* p = row + c0;
-            int i = 0;
-            for (; i + 4 <= n; i += 4) {
-                ++counts[0][p[i]];
-                ++counts[1][p[i + 1]];
-                ++counts[2][p[i + 2]];
-                ++counts[3][p[i + 3]];
-            }
-            for (; i < n; ++i)
-                ++counts[0][p[i]];
-        } else {
-            const LuminanceTables& t = Tables();
-            const BYTE* p = row + 3 * size_t(c0);
-            int i = 0;
-            for (; i + 4 <= n; i += 4, p += 12) {
-                ++counts[0][Luminance(t, p)];
-                ++counts[1][Luminance(t, p + 3)];
-                ++counts[2][Luminance(t, p + 6)];
-                ++counts[3][Luminance(t, p + 9)];
-            }
-            for (; i < n; ++i, p += 3)
-                ++counts[0][Luminance(t, p)];
-        }
+        if (image.bitsPerPixel == 8)
+            CountGray(row + c0, n, counts);
+        else
+            CountColour(row + 3 * size_t(c0), n, counts);
     }
     for (int v = 0; v < 256; ++v)
         histogram[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];

@@ -2,6 +2,7 @@
 #include "preview/autosize.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -15,58 +16,137 @@ constexpr int kRunScore = 15;
 // Columns whose masks are made in one walk down the rows.
 constexpr int kColumnBlock = 64;
 
-struct Scratch {
-    std::vector<int> above, middle, below;
-    std::vector<BYTE> flags;
-
-    void Reserve(int count)
-    {
-        const size_t n = size_t(count) + 2;
-        if (above.size() < n) {
-            above.resize(n);
-            middle.resize(n);
-            below.resize(n);
-            flags.resize(n);
-        }
+// Whether the first n bytes of a and b are the same (eight at a time: the C
+// library's memcmp may go byte by byte).
+bool SameBytes(const BYTE* a, const BYTE* b, size_t n)
+{
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t x[4], y[4];
+        std::memcpy(x, a + i, sizeof x);
+        std::memcpy(y, b + i, sizeof y);
+        if ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]))
+            return false;
     }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The measured values of a band of columns, row by row: the byte of an 8-bit
+// pixel, the smallest of the three bytes of a 24-bit one (a document of any
+// colour shows its edges in its darkest channel). The last three rows made
+// are kept, so that a walk over neighbouring rows measures each row once.
+class MeasuredBand {
+public:
+    MeasuredBand(const ImageRows& image, int firstColumn, int count)
+        : image_(image), first_(firstColumn), count_(std::max(count, 0))
+    {
+        for (std::vector<BYTE>& row : rows_)
+            row.resize(size_t(count_));
+    }
+
+    const BYTE* Row(int r)
+    {
+        const int slot = r % 3;
+        if (made_[slot] != r) {
+            flat_[slot] = Measure(r, rows_[slot].data());
+            made_[slot] = r;
+        }
+        return rows_[slot].data();
+    }
+
+    // Whether rows r - 1 to r + 1 (made by Row) all hold one value: then
+    // nothing there is an edge.
+    bool Flat(int r) const
+    {
+        const int s0 = (r - 1) % 3, s1 = r % 3, s2 = (r + 1) % 3;
+        return count_ > 0 && flat_[s0] && flat_[s1] && flat_[s2] && rows_[s0][0] == rows_[s1][0] &&
+               rows_[s1][0] == rows_[s2][0];
+    }
+
+private:
+    // Measures row r into `out`; true when every pixel of the band is alike
+    // (a bed or a page without marks), which needs no measuring pixel by pixel.
+    bool Measure(int r, BYTE* out) const
+    {
+        if (count_ == 0)
+            return false;
+        const BYTE* row = image_.Row(r);
+        if (image_.bitsPerPixel == 8) {
+            std::memcpy(out, row + first_, size_t(count_));
+            return SameBytes(out, out + 1, size_t(count_ - 1));
+        }
+        const BYTE* p = row + 3 * size_t(first_);
+        if (SameBytes(p, p + 3, 3 * size_t(count_ - 1))) {
+            const BYTE low = p[0] < p[1] ? p[0] : p[1];
+            std::memset(out, low < p[2] ? low : p[2], size_t(count_));
+            return true;
+        }
+        int i = SmallestOfThree(p, count_, out);
+        for (p += 3 * size_t(i); i < count_; ++i, p += 3) {
+            const BYTE low = p[0] < p[1] ? p[0] : p[1];
+            out[i] = low < p[2] ? low : p[2];
+        }
+        return false;
+    }
+
+    // The smallest byte of each three-byte pixel, sixteen pixels at a time:
+    // byte-wise minima of the bytes and their two successors, every third
+    // one taken. Returns how many pixels it did.
+    static int SmallestOfThree(const BYTE* p, int count, BYTE* out)
+    {
+        typedef BYTE Bytes16 __attribute__((vector_size(16)));
+        int i = 0;
+        // Each group reads two bytes past its 48: leave the last pixel to the caller.
+        for (; i + 17 <= count; i += 16, p += 48) {
+            BYTE smallest[48];
+            for (int part = 0; part < 3; ++part) {
+                Bytes16 a, b, c;
+                std::memcpy(&a, p + 16 * part, 16);
+                std::memcpy(&b, p + 16 * part + 1, 16);
+                std::memcpy(&c, p + 16 * part + 2, 16);
+                const Bytes16 ab = a < b ? a : b;
+                const Bytes16 abc = ab < c ? ab : c;
+                std::memcpy(smallest + 16 * part, &abc, 16);
+            }
+            for (int j = 0; j < 16; ++j)
+                out[i + j] = smallest[3 * j];
+        }
+        return i;
+    }
+
+    const ImageRows& image_;
+    int first_, count_;
+    std::vector<BYTE> rows_[3];
+    int made_[3] = {-1, -1, -1};
+    bool flat_[3] = {};
 };
 
-// The measured value of `count` pixels of row r from column c: the byte of an
-// 8-bit pixel, the smallest of the three bytes of a 24-bit one (a document of
-// any colour shows its edges in its darkest channel).
-void MeasuredRow(const ImageRows& image, int r, int c, int count, int* out)
+// flags[i] = 1 when value i + 1 of the middle row m is an edge; a, m and b are
+// three neighbouring measured rows of count + 2 values. A component above 55
+// makes an edge by itself, so both are cut at 56 and the sum of squares stays
+// within 16 bits (the loop then runs eight pixels to an SSE2 register).
+void SobelFlags(const BYTE* a, const BYTE* m, const BYTE* b, int count, BYTE* flags)
 {
-    const BYTE* row = image.Row(r);
-    if (image.bitsPerPixel == 8) {
-        const BYTE* p = row + c;
-        for (int i = 0; i < count; ++i)
-            out[i] = p[i];
-        return;
-    }
-    const BYTE* p = row + 3 * size_t(c);
     for (int i = 0; i < count; ++i) {
-        const int b = p[3 * i], g = p[3 * i + 1], rr = p[3 * i + 2];
-        out[i] = std::min(b, std::min(g, rr));
+        int16_t gx = int16_t((a[i + 2] + 2 * m[i + 2] + b[i + 2]) - (a[i] + 2 * m[i] + b[i]));
+        int16_t gy = int16_t((b[i] + 2 * b[i + 1] + b[i + 2]) - (a[i] + 2 * a[i + 1] + a[i + 2]));
+        gx = gx < 0 ? int16_t(-gx) : gx;
+        gy = gy < 0 ? int16_t(-gy) : gy;
+        gx = gx < 56 ? gx : int16_t(56);
+        gy = gy < 56 ? gy : int16_t(56);
+        flags[i] = BYTE(int16_t(gx * gx + gy * gy) > kEdgeSquare);
     }
 }
 
-// flags[i] = 1 when pixel (r, c + i) is an edge. Needs rows r - 1 to r + 1
-// and columns c - 1 to c + count inside the image.
-void EdgeFlags(const ImageRows& image, int r, int c, int count, Scratch& s)
+// Whether eight flags from `flags` are all clear.
+bool NoneOfEight(const BYTE* flags)
 {
-    s.Reserve(count);
-    int* a = s.above.data();
-    int* m = s.middle.data();
-    int* b = s.below.data();
-    MeasuredRow(image, r - 1, c - 1, count + 2, a);
-    MeasuredRow(image, r, c - 1, count + 2, m);
-    MeasuredRow(image, r + 1, c - 1, count + 2, b);
-    BYTE* flags = s.flags.data();
-    for (int i = 0; i < count; ++i) {
-        const int gx = (a[i + 2] + 2 * m[i + 2] + b[i + 2]) - (a[i] + 2 * m[i] + b[i]);
-        const int gy = (b[i] + 2 * b[i + 1] + b[i + 2]) - (a[i] + 2 * a[i + 1] + a[i + 2]);
-        flags[i] = BYTE(gx * gx + gy * gy > kEdgeSquare);
-    }
+    uint64_t eight;
+    std::memcpy(&eight, flags, sizeof eight);
+    return eight == 0;
 }
 
 int ZeroBits(BYTE v)
@@ -74,42 +154,76 @@ int ZeroBits(BYTE v)
     return 8 - __builtin_popcount(v);
 }
 
-int RowEdgeMaskWith(const ImageRows& image, BYTE* mask, size_t maskBytes, int r, Scratch& s)
-{
-    std::memset(mask, 0, maskBytes);
-    const int W = image.width;
-    if (r < 1 || r > image.height - 2)
-        return 0;
-    int count = 0;
-    if (image.bitsPerPixel == 1) {
-        const BYTE* row = image.Row(r);
-        const int last = std::min(W / 8 - 2, int(maskBytes) - 1);
+// Row masks of one image, the rows measured once for a walk over neighbours.
+class RowMasks {
+public:
+    explicit RowMasks(const ImageRows& image)
+        : image_(image), count_(std::max(0, image.width - 17)), band_(image, kFirst - 1, count_ + 2),
+          flags_(size_t(count_))
+    {
+    }
+
+    int operator()(int r, BYTE* mask, size_t maskBytes)
+    {
+        std::memset(mask, 0, maskBytes);
+        if (r < 1 || r > image_.height - 2)
+            return 0;
+        if (image_.bitsPerPixel == 1)
+            return OneBit(r, mask, maskBytes);
+        if ((image_.bitsPerPixel != 8 && image_.bitsPerPixel != 24) || count_ <= 0)
+            return 0;
+        // Columns 8 to W - 10.
+        const int n = std::min(count_, int(maskBytes) * 8 - kFirst);
+        const BYTE* above = band_.Row(r - 1);
+        const BYTE* middle = band_.Row(r);
+        const BYTE* below = band_.Row(r + 1);
+        if (band_.Flat(r))
+            return 0;
+        SobelFlags(above, middle, below, n, flags_.data());
+        int count = 0;
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            if (!NoneOfEight(&flags_[i]))
+                count += Pack(i, 8, mask);
+        return count + Pack(i, n - i, mask);
+    }
+
+private:
+    static constexpr int kFirst = 8;
+
+    // Sets the bits of `count` flags from flag i (column kFirst + i).
+    int Pack(int i, int count, BYTE* mask) const
+    {
+        int set = 0;
+        for (int j = i; j < i + count; ++j) {
+            const int c = kFirst + j;
+            mask[c >> 3] |= BYTE(flags_[j] << (c & 7));
+            set += flags_[j];
+        }
+        return set;
+    }
+
+    // The row's bytes as stored; black pixels are counted.
+    int OneBit(int r, BYTE* mask, size_t maskBytes) const
+    {
+        const BYTE* row = image_.Row(r);
+        const int last = std::min(image_.width / 8 - 2, int(maskBytes) - 1);
+        int count = 0;
         for (int j = 1; j <= last; ++j) {
             mask[j] = row[j];
             count += ZeroBits(row[j]);
         }
         return count;
     }
-    if (image.bitsPerPixel != 8 && image.bitsPerPixel != 24)
-        return 0;
-    const int first = 8;
-    const int n = std::min(W - 10, int(maskBytes) * 8 - 1) - first + 1; // columns 8 to W - 10
-    if (n <= 0)
-        return 0;
-    EdgeFlags(image, r, first, n, s);
-    const BYTE* flags = s.flags.data();
-    for (int i = 0; i < n; ++i) {
-        if (flags[i]) {
-            const int c = first + i;
-            mask[c >> 3] |= BYTE(1u << (c & 7));
-            ++count;
-        }
-    }
-    return count;
-}
 
-void ColumnEdgeMasksWith(const ImageRows& image, int firstColumn, int count, BYTE* masks, size_t maskBytes,
-                         int* counts, Scratch& s)
+    const ImageRows& image_;
+    int count_;
+    MeasuredBand band_;
+    std::vector<BYTE> flags_;
+};
+
+void ColumnEdgeMasksOf(const ImageRows& image, int firstColumn, int count, BYTE* masks, size_t maskBytes,
+                       int* counts)
 {
     std::memset(masks, 0, maskBytes * size_t(std::max(count, 0)));
     std::fill(counts, counts + std::max(count, 0), 0);
@@ -135,12 +249,23 @@ void ColumnEdgeMasksWith(const ImageRows& image, int firstColumn, int count, BYT
     const int lo = std::max(firstColumn, 1), hi = std::min(firstColumn + count, W - 1);
     if (hi <= lo)
         return;
+    MeasuredBand band(image, lo - 1, hi - lo + 2);
+    std::vector<BYTE> flags(size_t(hi - lo));
     for (int k = 8; k <= lastRow; ++k) {
-        EdgeFlags(image, H - 1 - k, lo, hi - lo, s);
-        const BYTE* flags = s.flags.data();
+        const int r = H - 1 - k;
+        const BYTE* above = band.Row(r + 1);
+        const BYTE* middle = band.Row(r);
+        const BYTE* below = band.Row(r - 1);
+        if (band.Flat(r))
+            continue;
+        SobelFlags(above, middle, below, hi - lo, flags.data());
         const size_t byte = size_t(k >> 3);
         const BYTE bit = BYTE(1u << (k & 7));
         for (int c = lo; c < hi; ++c) {
+            if ((c - lo) % 8 == 0 && c + 8 <= hi && NoneOfEight(&flags[c - lo])) {
+                c += 7;
+                continue;
+            }
             if (flags[c - lo]) {
                 const int i = c - firstColumn;
                 masks[size_t(i) * maskBytes + byte] |= bit;
@@ -173,7 +298,7 @@ private:
     {
         lo_ = forward_ ? c : std::max(0, c - kColumnBlock + 1);
         hi_ = forward_ ? std::min(image_.width, c + kColumnBlock) : c + 1;
-        ColumnEdgeMasksWith(image_, lo_, hi_ - lo_, masks_.data(), maskBytes_, counts_.data(), scratch_);
+        ColumnEdgeMasksOf(image_, lo_, hi_ - lo_, masks_.data(), maskBytes_, counts_.data());
     }
 
     const ImageRows& image_;
@@ -181,7 +306,6 @@ private:
     bool forward_;
     std::vector<BYTE> masks_;
     std::vector<int> counts_;
-    Scratch scratch_;
     int lo_ = 0, hi_ = 0;
 };
 
@@ -236,15 +360,14 @@ size_t EdgeMaskBytes(const ImageRows& image)
 
 int RowEdgeMask(const ImageRows& image, BYTE* mask, size_t maskBytes, int r)
 {
-    Scratch s;
-    return RowEdgeMaskWith(image, mask, maskBytes, r, s);
+    RowMasks masks(image);
+    return masks(r, mask, maskBytes);
 }
 
 void ColumnEdgeMasks(const ImageRows& image, int firstColumn, int count, BYTE* masks, size_t maskBytes,
                      int* counts)
 {
-    Scratch s;
-    ColumnEdgeMasksWith(image, firstColumn, count, masks, maskBytes, counts, s);
+    ColumnEdgeMasksOf(image, firstColumn, count, masks, maskBytes, counts);
 }
 
 int ColumnEdgeMask(const ImageRows& image, BYTE* mask, size_t maskBytes, int c)
@@ -303,8 +426,8 @@ DocumentBorders FindDocumentBorders(const ImageRows& image, DWORD useTransparenc
     const bool rowContinuity = useTransparence == 0;
     const bool columnContinuity = rowContinuity && scanMethod > 1;
 
-    Scratch scratch;
-    auto rowMask = [&](int r, BYTE* mask) { return RowEdgeMaskWith(image, mask, bytes, r, scratch); };
+    RowMasks rowMasks(image);
+    auto rowMask = [&](int r, BYTE* mask) { return rowMasks(r, mask, bytes); };
     const Continuity rows = {rowContinuity, 0, W / 8 + 1};
 
     if (!Search(Walk{5, 6, +1, 0, -1, true}, float(W), weight, rows, [&](int r) { return r < H - 2; }, rowMask,

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 constexpr int kWidth = 2550, kHeight = 3508;
 constexpr RECT kPane = {400, 50, 763, 550};
 
@@ -62,20 +62,24 @@ struct Prescan {
     ImageRows Rows() const { return BottomUpRows(data.data(), bytesPerLine, kWidth, kHeight, 24); }
 };
 
-// A letter page with a dark frame and lines of "text", a little noise on the bed.
-Prescan MakePrescan()
+// A letter page with a dark frame and lines of "text" on a white bed, as
+// the virtual scanner draws it; `noise` adds a sensor's grain (every byte of
+// the bed and the page 0 to 5 lower), which no run of alike pixels survives.
+Prescan MakePrescan(bool noise)
 {
     Prescan p;
-    unsigned seed = 1;
-    for (BYTE& v : p.data) {
-        seed = seed * 1103515245u + 12345u;
-        v = BYTE(250 + ((seed >> 16) % 6));
-    }
     p.Fill(150, 120, 2350, 3420, 30, 30, 30);
     p.Fill(158, 128, 2342, 3412, 235, 240, 238);
     for (int line = 300; line < 3300; line += 60)
         for (int word = 300; word < 2200; word += 180)
             p.Fill(word, line, word + 140, line + 24, 40, 40, 40);
+    if (noise) {
+        unsigned seed = 1;
+        for (BYTE& v : p.data) {
+            seed = seed * 1103515245u + 12345u;
+            v = BYTE(std::max(0, v - int((seed >> 16) % 6)));
+        }
+    }
     return p;
 }
 
@@ -91,11 +95,9 @@ unsigned ReadPass(const Prescan& p)
     return sum;
 }
 
-} // namespace
-
-int main()
+void Run(const char* title, bool noise)
 {
-    const Prescan prescan = MakePrescan();
+    const Prescan prescan = MakePrescan(noise);
     const ImageRows rows = prescan.Rows();
     ScanSettings settings = {};
     settings.prescanWidth = kWidth;
@@ -120,14 +122,22 @@ int main()
     framed.cy = area.cy;
     const double rangeFramed = Best([&] { AutoRangeFromImage(rows, framed, kPane, kPane); });
 
-    std::printf("prescan %d x %d, 24 bits, %.1f MB; best of %d runs\n", kWidth, kHeight,
+    std::printf("%s: %d x %d, 24 bits, %.1f MB; best of %d runs\n", title, kWidth, kHeight,
                 prescan.data.size() / 1048576.0, kRuns);
-    std::printf("%-34s %8.2f ms\n", "plain read pass", read);
-    std::printf("%-34s %8.2f ms  %5.2fx  area %u, %u, %u x %u\n", "Auto Size", autoSize, autoSize / read, area.x,
+    std::printf("  %-32s %8.2f ms\n", "plain read pass", read);
+    std::printf("  %-32s %8.2f ms  %5.2fx  area %u, %u, %u x %u\n", "Auto Size", autoSize, autoSize / read, area.x,
                 area.y, area.cx, area.cy);
-    std::printf("%-34s %8.2f ms  %5.2fx  levels %u, %u\n", "Auto Range, the whole bed", rangeWhole,
+    std::printf("  %-32s %8.2f ms  %5.2fx  levels %u, %u\n", "Auto Range, the whole bed", rangeWhole,
                 rangeWhole / read, whole.masterHighlight, whole.masterShadow);
-    std::printf("%-34s %8.2f ms  %5.2fx  levels %u, %u\n", "Auto Range, the Auto Size area", rangeFramed,
+    std::printf("  %-32s %8.2f ms  %5.2fx  levels %u, %u\n", "Auto Range, the Auto Size area", rangeFramed,
                 rangeFramed / read, framed.masterHighlight, framed.masterShadow);
+}
+
+} // namespace
+
+int main()
+{
+    Run("white bed, dark-framed page", false);
+    Run("the same with sensor grain", true);
     return 0;
 }

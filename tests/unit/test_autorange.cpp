@@ -166,6 +166,29 @@ TEST(AutoRange, LuminanceIsTheRoundedFormulaEvenAtItsBoundaries)
         EXPECT_EQ(histogram[v], expected[v]) << "bin " << v;
 }
 
+TEST(AutoRange, RunsOfLikePixelsCountLikeSinglePixels)
+{
+    // Rows of alike pixels where one pixel of a run of sixteen differs, at
+    // every place in the run, and rows ending in part of a run.
+    for (int bpp : {8, 24}) {
+        SCOPED_TRACE(bpp);
+        TestImage image(83, 40, bpp);
+        uint32_t expected[256] = {};
+        for (int r = 0; r < image.height; ++r)
+            for (int x = 0; x < image.width; ++x) {
+                const bool odd = x % 16 == r % 16 && r < 32;
+                const BYTE b = odd ? 10 : BYTE(200 - r), g = odd ? 20 : BYTE(100 + r), red = odd ? 30 : 90;
+                image.Set(x, r, b, g, red);
+                ++expected[bpp == 8 ? g : FormulaBin(red, g, b)];
+            }
+        uint32_t histogram[256];
+        ASSERT_TRUE(
+            LuminanceHistogram(image.Rows(), HistogramRegion{0, image.width, 0, image.height, 1, true}, histogram));
+        for (int v = 0; v < 256; ++v)
+            EXPECT_EQ(histogram[v], expected[v]) << "bin " << v;
+    }
+}
+
 TEST(AutoRange, LevelsFromTheHistogram)
 {
     struct Bin {
