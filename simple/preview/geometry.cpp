@@ -109,6 +109,10 @@ PrescanRangeGeometry InitPrescanRangeGeometry(const RECT& pane, WORD prescanLeng
     g.range.right = pane.right;
     g.range.top = pane.top + int(storedPrescanY * s + 0.5);
     g.range.bottom = std::min(g.range.top + int(storedPrescanLength * s + 0.5), LONG(pane.bottom));
+    // The stored values come from an INI file: a range outside the pane or
+    // upside down is brought into it rather than drawn off the pane.
+    g.range.top = Clamp(g.range.top, pane.top, pane.bottom);
+    g.range.bottom = Clamp(g.range.bottom, g.range.top, pane.bottom);
     RangeHandles(g.range, g.topHandle, g.bottomHandle);
     return g;
 }

@@ -119,6 +119,10 @@ TEST(PrescanRange, StartsFromTheStoredRange)
         {"1 inch down, 3 inches long", 300, 900, {400, 93, 763, 221}, {576, 88, 586, 98}, {576, 216, 586, 226}},
         {"longer than the bed: cut at the pane", 300, 5000, {400, 93, 763, 550}, {576, 88, 586, 98},
          {576, 545, 586, 555}},
+        {"stored below the bed: an empty range at the bottom", 9000, 900, {400, 550, 763, 550},
+         {576, 545, 586, 555}, {576, 545, 586, 555}},
+        {"stored above the bed and upside down", -300, -900, {400, 50, 763, 50}, {576, 45, 586, 55},
+         {576, 45, 586, 55}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
