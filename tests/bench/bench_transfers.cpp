@@ -11,6 +11,7 @@
 //   tools/wine-install.sh build/x86_64/bench-prefix build/x86_64/bin
 //   tools/wine-run.sh build/x86_64/bench-prefix build/x86_64/bin/bench_transfers.exe
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,9 @@
 namespace {
 
 constexpr int kRuns = 5;
+// Runs of each image through the source and, in turn, through the driver
+// alone: more than kRuns, the ratio of two best times is what is read.
+constexpr int kPairedRuns = 15;
 constexpr DWORD kStripBytes = 1u << 20; // what applications commonly ask for
 
 AvMemXferProc avMemXfer;
@@ -144,6 +148,27 @@ bool Memory(Page& page, std::vector<BYTE>& buffer, DWORD stripBytes)
 // to the session, not to the transfer.
 typedef TW_UINT16(WINAPI* DsEntryProc)(pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
 
+// Enable and disable start the companion program; its start-up would run
+// alongside the timed transfers, so each timing waits until it has ended.
+void WaitForCompanion()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, "vostel32.exe") != 0)
+            continue;
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (process) {
+            WaitForSingleObject(process, 10000);
+            CloseHandle(process);
+        }
+    }
+    CloseHandle(snapshot);
+}
+
 struct Source {
     DsEntryProc entry = nullptr;
     TW_IDENTITY app{};
@@ -227,6 +252,7 @@ struct Source {
     {
         if (!Enable(false))
             return -1;
+        WaitForCompanion();
         const double start = Now();
         TW_PENDINGXFERS pending{};
         bool done = Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) == TWRC_SUCCESS;
@@ -236,6 +262,7 @@ struct Source {
         done = done && Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending) == TWRC_SUCCESS;
         const double end = Now();
         Disable();
+        WaitForCompanion();
         // The triplets around the transfer are the source's alone.
         ownMs = std::min(ownMs, ((described - start) + (end - transferred)) * 1000);
         return done ? (end - start) * 1000 : -1;
@@ -320,12 +347,15 @@ void Report(const char* name, double ms, double copyMs)
         std::printf("  %-34s %8.1f ms   %5.2f x memcpy\n", name, ms, ms / copyMs);
 }
 
-void ReportSource(const char* name, double ms, double driverMs)
+// The best time through the source against the driver's best, and the
+// median of the pairs' ratios (steadier when the machine's load changes).
+void ReportSource(const char* name, double ms, double driverMs, double medianRatio)
 {
     if (ms < 0)
         std::printf("    %-32s failed\n", name);
     else
-        std::printf("    %-32s %8.1f ms   %5.3f x the driver alone\n", name, ms, ms / driverMs);
+        std::printf("    %-32s %8.1f ms   %5.3f x the driver alone (%.1f ms); median of pairs %5.3f\n", name, ms,
+                    ms / driverMs, driverMs, medianRatio);
 }
 
 } // namespace
@@ -420,8 +450,9 @@ int main()
         };
         constexpr Mechanism kMechanisms[] = {
             {"native", TWSX_NATIVE}, {"memory (1 MiB strips)", TWSX_MEMORY}, {"file", TWSX_FILE}};
-        std::printf("  through DS_Entry (%ld x %ld pixels), in turn with the driver alone on that image:\n",
-                    static_cast<long>(info.ImageWidth), static_cast<long>(info.ImageLength));
+        std::printf("  through DS_Entry (%ld x %ld pixels), in turn with the driver alone on that image, "
+                    "best of %d each:\n",
+                    static_cast<long>(info.ImageWidth), static_cast<long>(info.ImageLength), kPairedRuns);
         ds.ownMs = 1e30;
         for (const Mechanism& m : kMechanisms) {
             if (!ds.Prepare(resolution, m.mechanism)) {
@@ -429,20 +460,24 @@ int main()
                 continue;
             }
             double direct = 1e30, through = 1e30;
-            for (int i = 0; i < kRuns && through >= 0; ++i) {
+            std::vector<double> ratios; // of each pair, run one after the other
+            for (int i = 0; i < kPairedRuns && through >= 0; ++i) {
                 const double start = Now();
                 const bool done = m.mechanism == TWSX_NATIVE   ? Native(same)
                                   : m.mechanism == TWSX_MEMORY ? Memory(same, strip, kStripBytes)
                                                                : File(same, filePath);
-                direct = std::min(direct, done ? (Now() - start) * 1000 : 1e30);
+                const double alone = done ? (Now() - start) * 1000 : 1e30;
+                direct = std::min(direct, alone);
                 const double ms = ds.Image(info, [&] {
                     return m.mechanism == TWSX_NATIVE   ? ds.Native()
                            : m.mechanism == TWSX_MEMORY ? ds.Memory(appBuffer)
                                                         : ds.File();
                 });
                 through = ms < 0 ? -1 : std::min(through, ms);
+                ratios.push_back(ms / alone);
             }
-            ReportSource(m.name, through, direct);
+            std::sort(ratios.begin(), ratios.end());
+            ReportSource(m.name, through, direct, ratios[ratios.size() / 2]);
         }
         std::printf("    %-32s %8.3f ms\n", "DAT_IMAGEINFO + MSG_ENDXFER", ds.ownMs);
         DeleteFileA(ds.filePath.c_str());
