@@ -1,11 +1,13 @@
 # Helpers shared by the project's CMake files.
 
 # A Windows DLL with a fixed file name (name.ext) and exports from a .def file.
+# Every DLL hands its C++ runtime's exception arena back when it is released
+# (dllruntime.cpp), so loading it again and again costs no memory.
 function(tovrin_dll target file_name def_file)
   get_filename_component(_ext ${file_name} EXT)
   get_filename_component(_base ${file_name} NAME_WE)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${_base} SUFFIX ${_ext})
-  target_sources(${target} PRIVATE ${def_file})
+  target_sources(${target} PRIVATE ${def_file} ${CMAKE_SOURCE_DIR}/cmake/dllruntime.cpp)
 endfunction()
 
 set(TOVRIN_WINE ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)

@@ -77,6 +77,15 @@ void ReleaseLibraries()
     driver = DriverTable{};
 }
 
+// Whether library was loaded from path (the name the platform recorded at
+// the load, compared without regard to case).
+bool LoadedFrom(HMODULE library, const std::string& path)
+{
+    char loaded[MAX_PATH];
+    const DWORD length = library ? GetModuleFileNameA(library, loaded, sizeof loaded) : 0;
+    return length > 0 && length < sizeof loaded && lstrcmpiA(loaded, path.c_str()) == 0;
+}
+
 } // namespace
 
 int ResolveDriverFunctions(DriverTable* table)
@@ -102,10 +111,6 @@ void RewriteDriverFolder(char* folder, size_t size)
 
 bool BindDriver()
 {
-    // A second binding would load the libraries twice; the earlier one goes.
-    if (DriverBound())
-        UnbindDriver();
-
     const std::string modelFile = ModelFilePath();
     const std::string folder = ReadText(modelFile, kSectionDS, "PATH", "Error", kDriverFolderMax);
     std::memcpy(driverFolder, folder.c_str(), folder.size() + 1);
@@ -116,8 +121,22 @@ bool BindDriver()
         ReadText(modelFile, language.c_str(), "TWDSM", "morlin.dll", kLanguageMax);
 
     const std::string base = WindowsPath(driverFolder);
-    driver.transferLibrary = LoadLibraryA((base + transferName).c_str());
-    driver.deviceLibrary = LoadLibraryA((base + deviceName).c_str());
+    const std::string transferPath = base + transferName;
+    const std::string devicePath = base + deviceName;
+    if (DriverBound()) {
+        // Every enable binds. The driver bound by an earlier enable stays
+        // when the model file still names it: releasing and loading it again
+        // costs the application time at every enable for nothing.
+        if (LoadedFrom(driver.deviceLibrary, devicePath) && LoadedFrom(driver.transferLibrary, transferPath)) {
+            ResolveDriverFunctions(&driver);
+            RewriteDriverFolder(driverFolder, sizeof driverFolder);
+            return true;
+        }
+        // Other files: a second load must not stack on the first.
+        UnbindDriver();
+    }
+    driver.transferLibrary = LoadLibraryA(transferPath.c_str());
+    driver.deviceLibrary = LoadLibraryA(devicePath.c_str());
     if (!driver.deviceLibrary) {
         ReleaseLibraries();
         return false;

@@ -14,14 +14,29 @@ namespace {
 constexpr DWORD kCalibrateBeforeScan = 1u << 9;
 constexpr BYTE kOnePassColor = 1u << 5;
 
+// The manager that loaded the source: the TWAIN Working Group's
+// TWAINDSM.dll when the process has it (on 64-bit Windows there is no
+// TWAIN_32.DLL beside it), otherwise the Windows directory's TWAIN_32.DLL.
 // The application has the manager loaded already: this only takes a
-// reference. Nonzero once delivered, 0 when the manager cannot be reached.
+// reference, so that the manager stays while it delivers.
+HMODULE ReferenceSourceManager()
+{
+    HMODULE manager = nullptr;
+    if (GetModuleHandleExA(0, "TWAINDSM.dll", &manager)) {
+        if (GetProcAddress(manager, "DSM_Entry"))
+            return manager;
+        FreeLibrary(manager);
+    }
+    return LoadLibraryA(WindowsPath("\\TWAIN_32.DLL").c_str());
+}
+
+// Nonzero once delivered, 0 when the manager cannot be reached.
 int ReachSourceManager(TW_UINT16 message)
 {
-    HMODULE manager = LoadLibraryA(WindowsPath("\\TWAIN_32.DLL").c_str());
+    HMODULE manager = ReferenceSourceManager();
     if (!manager)
         return 0;
-    auto entry = reinterpret_cast<DSMENTRYPROC>(GetProcAddress(manager, "DSM_Entry"));
+    auto entry = reinterpret_cast<DSMENTRYPROC>(reinterpret_cast<void*>(GetProcAddress(manager, "DSM_Entry")));
     if (!entry) {
         FreeLibrary(manager);
         return 0;

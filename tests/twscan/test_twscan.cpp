@@ -452,7 +452,7 @@ TEST_F(TwscanTest, CommandLineMistakesFailBeforeAnyTriplet)
         {"--xfer", "bogus"},   {"--pixel", "cmyk"},     {"--dpi", "0"},          {"--dpi", "12x"},
         {"--frame", "1,2,3"},  {"--frame", "3,0,1,1"},  {"--frame", "a,b,c,d"},  {"--count", "0"},
         {"--timeout", "-1"},   {"--timeout", "0"},      {"--app", std::string(34, 'a')},
-        {"--bogus"},           {"--out"},               {"--list=yes"},
+        {"--bogus"},           {"--out"},               {"--list=yes"},          {"--dsm="},
     };
     for (const auto& args : mistakes) {
         const RunResult run = Run(args);
@@ -461,6 +461,29 @@ TEST_F(TwscanTest, CommandLineMistakesFailBeforeAnyTriplet)
         EXPECT_TRUE(run.out.empty()) << args[0];
     }
     EXPECT_FALSE(PathExists(log.Path())) << ReadWholeFile(log.Path());
+}
+
+TEST_F(TwscanTest, DsmOptionNamesTheManagerToLoad)
+{
+    Configure({"Products=Fake A"});
+    struct Case {
+        std::string file;
+        DWORD exitCode;
+        std::string reason; // on stderr; empty: a session ran
+    };
+    const Case cases[] = {
+        {"C:\\windows\\system32\\twain_32.dll", 0, ""},
+        {"nothere-dsm.dll", 1, "twscan: cannot load nothere-dsm.dll (error "},
+        {"kernel32.dll", 1, "twscan: kernel32.dll has no DSM_Entry"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Run({"--list", "--dsm", c.file});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.file << "\n" << Describe(run);
+        if (c.reason.empty())
+            EXPECT_NE(LineIndex(run.OutLines(), "Fake A"), -1) << c.file << "\n" << Describe(run);
+        else
+            EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.file << "\n" << Describe(run);
+    }
 }
 
 TEST_F(TwscanTest, LaterOptionReplacesTheEarlierOne)

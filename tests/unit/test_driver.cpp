@@ -94,6 +94,33 @@ TEST_F(DriverTest, BindingTwiceReleasesTheEarlierBinding)
     EXPECT_EQ(nullptr, GetModuleHandleA("fakedevice.dll")) << "one load per binding";
 }
 
+TEST_F(DriverTest, EnableAfterEnableKeepsTheDriverTheModelFileStillNames)
+{
+    files.CopyFromBin("fakedevice.dll", "\\fakedrv\\fakedevice.dll");
+    files.CopyFromBin("fakedevice.dll", "\\fakedrv\\transfer.dll");
+    files.CopyFromBin("fakedevice.dll", "\\otherdrv\\fakedevice.dll");
+    files.Remove("\\fakedevice.log");
+    Model("\\fakedrv\\", "fakedevice.dll", "transfer.dll");
+    ASSERT_TRUE(BindDriver());
+    const HMODULE device = driver.deviceLibrary;
+    driver.testScanner = nullptr;
+    ASSERT_TRUE(BindDriver());
+    EXPECT_EQ(device, driver.deviceLibrary) << "not released and loaded again";
+    EXPECT_NE(nullptr, driver.testScanner) << "the table is filled again";
+    EXPECT_STREQ("\\FAKEDRV\\", driverFolder);
+    EXPECT_EQ(std::string::npos, files.Read("\\fakedevice.log").find("CloseDeviceDriver"));
+
+    // Another driver named: the first is closed and released.
+    Model("\\otherdrv\\", "fakedevice.dll", "transfer.dll");
+    ASSERT_TRUE(BindDriver()) << "a missing transfer library does not stop the binding";
+    EXPECT_NE(std::string::npos, files.Read("\\fakedevice.log").find("CloseDeviceDriver"));
+    char loaded[MAX_PATH];
+    GetModuleFileNameA(driver.deviceLibrary, loaded, MAX_PATH);
+    EXPECT_EQ(WindowsPath("\\otherdrv\\fakedevice.dll"), std::string(loaded));
+    UnbindDriver();
+    EXPECT_EQ(nullptr, GetModuleHandleA("fakedevice.dll")) << "one load per binding";
+}
+
 TEST_F(DriverTest, ErrorReportAsksTheBoundDriver)
 {
     files.CopyFromBin("fakedevice.dll", "\\fakedrv\\fakedevice.dll");

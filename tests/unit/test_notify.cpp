@@ -117,6 +117,44 @@ TEST_F(NotifyTest, NoManagerMeansNoNotification)
     EXPECT_EQ(0, NotifyCloseDSReq());
 }
 
+// The TWAIN Working Group's manager, TWAINDSM.dll, has no TWAIN_32.DLL beside
+// it on 64-bit Windows: when the process has it loaded, it is the manager
+// that loaded the source and the one that must hear the notifications.
+std::vector<TW_UINT16> workingGroupCalls;
+void WINAPI RecordWorkingGroupCall(pTW_IDENTITY origin, pTW_IDENTITY destination, TW_UINT32 group, TW_UINT16 dat,
+                                   TW_UINT16 msg, TW_MEMREF)
+{
+    EXPECT_EQ(&sourceIdentity, origin);
+    EXPECT_EQ(&appIdentity, destination);
+    EXPECT_EQ(DWORD(DG_CONTROL), group);
+    EXPECT_EQ(DAT_NULL, dat);
+    workingGroupCalls.push_back(msg);
+}
+
+TEST_F(NotifyTest, NotificationsGoThroughTheWorkingGroupsManagerWhenItIsLoaded)
+{
+    workingGroupCalls.clear();
+    HMODULE workingGroup = LoadLibraryA((ProgramFolder() + "TWAINDSM.dll").c_str());
+    ASSERT_NE(nullptr, workingGroup);
+    auto setCallback = reinterpret_cast<SetCallbackProc>(GetProcAddress(workingGroup, "FakeDsmSetCallback"));
+    ASSERT_NE(nullptr, setCallback);
+    setCallback(RecordWorkingGroupCall);
+
+    EXPECT_NE(0, NotifyXferReady());
+    EXPECT_NE(0, NotifyCloseDSReq());
+    EXPECT_EQ((std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}), workingGroupCalls);
+    EXPECT_TRUE(managerCalls.empty()) << "TWAIN_32.DLL is not the manager here";
+    EXPECT_EQ(workingGroup, GetModuleHandleA("TWAINDSM.dll")) << "a reference taken for the call is given back";
+
+    // Without it, the Windows directory's TWAIN_32.DLL as before.
+    FreeLibrary(workingGroup);
+    ASSERT_EQ(nullptr, GetModuleHandleA("TWAINDSM.dll"));
+    EXPECT_NE(0, NotifyXferReady());
+    EXPECT_EQ(2u, workingGroupCalls.size());
+    ASSERT_EQ(1u, managerCalls.size());
+    EXPECT_EQ(MSG_XFERREADY, managerCalls[0].msg);
+}
+
 TEST_F(NotifyTest, ScanAreaIsFittedIntoTheScanner)
 {
     struct Case {

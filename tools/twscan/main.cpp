@@ -1,5 +1,5 @@
 // twscan: the project's TWAIN application. It talks to the source manager
-// TWAIN_32.DLL only, as any TWAIN 1.x application would.
+// only (TWAIN_32.DLL, or the DLL --dsm names), as any TWAIN application would.
 #include "acquire.h"
 #include "dismiss.h"
 #include "guard.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     StartGuard(options.timeout);
     if (!options.log.empty() && !OpenTripletLog(options.log))
         return 1;
-    if (!LoadSourceManager())
+    if (!LoadSourceManager(options.dsm))
         return 1;
     return options.list ? ListSources(options) : Acquire(options);
 }

@@ -86,7 +86,7 @@ const char* UsageText()
 {
     return "usage: twscan [--source NAME] [--list] [--app NAME] [--xfer native|memory|file]\n"
            "              [--pixel bw|gray|rgb] [--dpi N] [--frame L,T,R,B] [--count N] [--ui]\n"
-           "              [--out PATTERN] [--dismiss] [--timeout S] [--log FILE]\n";
+           "              [--out PATTERN] [--dismiss] [--timeout S] [--log FILE] [--dsm FILE]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
@@ -112,7 +112,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
         }
         static constexpr std::string_view kValued[] = {"--source", "--app", "--xfer",  "--pixel",
                                                        "--dpi",    "--frame", "--count", "--out",
-                                                       "--timeout", "--log"};
+                                                       "--timeout", "--log", "--dsm"};
         bool known = false;
         for (auto option : kValued)
             known = known || option == name;
@@ -179,6 +179,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.log = value;
+        } else if (name == "--dsm") {
+            if (value.empty()) {
+                error = "--dsm needs a file name";
+                return false;
+            }
+            options.dsm = value;
         }
     }
     return true;

@@ -65,18 +65,18 @@ TW_UINT16 Call(pTW_IDENTITY destination, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 
 
 } // namespace
 
-bool LoadSourceManager()
+bool LoadSourceManager(const std::string& file)
 {
-    HMODULE manager = LoadLibraryA("TWAIN_32.DLL");
+    HMODULE manager = LoadLibraryA(file.c_str());
     if (!manager) {
-        PrintError("cannot load TWAIN_32.DLL (error " + std::to_string(GetLastError()) + ")");
+        PrintError("cannot load " + file + " (error " + std::to_string(GetLastError()) + ")");
         return false;
     }
     // FARPROC to the real signature: through void* so the compiler accepts it.
     dsmEntry = reinterpret_cast<DSMENTRYPROC>(
         reinterpret_cast<void*>(GetProcAddress(manager, "DSM_Entry")));
     if (!dsmEntry) {
-        PrintError("TWAIN_32.DLL has no DSM_Entry");
+        PrintError(file + " has no DSM_Entry");
         return false;
     }
     return true;

@@ -16,8 +16,9 @@ extern int appState;
 // loop running now belongs to the manager or the source, not to us.
 extern int tripletDepth;
 
-// Loads TWAIN_32.DLL and finds DSM_Entry; false with the reason printed.
-bool LoadSourceManager();
+// Loads the source manager (TWAIN_32.DLL, or the file --dsm names) and finds
+// DSM_Entry; false with the reason printed.
+bool LoadSourceManager(const std::string& file);
 // Starts the triplet log; false with the reason printed.
 bool OpenTripletLog(const std::string& path);
 

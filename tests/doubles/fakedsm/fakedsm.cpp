@@ -1,5 +1,6 @@
 // A source manager for notification tests, installed as TWAIN_32.DLL in the
-// Windows directory: DSM_Entry hands each call to the callback a test
+// Windows directory, or built as TWAINDSM.dll to play the TWAIN Working
+// Group's manager: DSM_Entry hands each call to the callback a test
 // registered, so the test sees what the source had done before calling out.
 #include "twain.h"
 

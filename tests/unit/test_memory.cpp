@@ -1,0 +1,215 @@
+// What an application's process keeps after many enables and acquisitions:
+// the built data source (km7d32.ds itself, loaded from the program's folder)
+// driven through DS_Entry as an application drives it, against the virtual
+// scanner, without the companion program (a process start per call would
+// make a thousand cycles take half an hour under Wine).
+//
+// The figure is the process's page-file usage after a warm-up (the first
+// cycles fill the heap, the profile cache, the scanner's bed), then after
+// kCycles more. Every DLL load once kept a page of its C++ runtime (4 KiB
+// a load, four loads an enable), so a leak shows in pages; kBound allows
+// 128 bytes a cycle, less than one work buffer, one window or one bitmap
+// header kept per cycle, and 32 pages of heap growth that is no leak.
+// GetGuiResources is printed too; Wine answers 0 there, so windows are
+// also counted by enumerating the thread's windows.
+#include "testsupport.h"
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "profile.h"
+#include "twain.h"
+
+namespace {
+
+constexpr int kWarmUp = 50;
+constexpr int kCycles = 1000;
+constexpr SIZE_T kBound = 128 * kCycles;
+
+typedef TW_UINT16(WINAPI* DsEntryProc)(pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
+typedef void(WINAPI* ManagerCallback)(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
+typedef void(WINAPI* SetCallbackProc)(ManagerCallback);
+
+int transfersAnnounced;
+void WINAPI CountNotification(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 msg, TW_MEMREF)
+{
+    transfersAnnounced += msg == MSG_XFERREADY;
+}
+
+const char kModel[] = "[DS]\r\nPRODUCTNAME=Tovrin\r\nPATH=\\twain_64\\\r\nDSNAME=sane.ds\r\n"
+                      "[LANGUAGE]\r\nLANGUAGE=English\r\n"
+                      "[English]\r\nSCANMODE=tevran.dll\r\nTWDSM=morlin.dll\r\n";
+
+struct Usage {
+    SIZE_T pagefile;
+    DWORD gdiObjects;
+    DWORD userObjects;
+    int windows;
+};
+
+BOOL CALLBACK CountWindow(HWND, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+Usage Measure()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    Usage usage{counters.PagefileUsage, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), 0};
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&usage.windows));
+    return usage;
+}
+
+void Pump()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+class MemoryTest : public SourceTest {
+protected:
+    HMODULE manager = nullptr;
+    HMODULE source = nullptr;
+    DsEntryProc dsEntry = nullptr;
+    TW_IDENTITY app{};
+    TW_IDENTITY sourceId{};
+
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        files.Write("\\7d32.ini", kModel);
+        files.Write("\\vscanner.ini", "[Scanner]\r\nType=128\r\n");
+        for (const char* dll : {"morlin.dll", "tevran.dll"})
+            files.CopyFromBin(dll, std::string("\\twain_64\\") + dll);
+        files.Remove("\\kmlogo.km");
+        ASSERT_EQ(0u, RunProgram(ProgramFolder() + "makelogo.exe", {WindowsPath("\\kmlogo.km")}).exitCode);
+        files.Remove("\\TWAIN_32_64\\vostel32.exe");
+        files.Remove("\\vscanner.log");
+        files.Remove("\\apsetup.ini");
+        files.Remove("\\kmscan32.ini");
+
+        files.CopyFromBin("fakedsm.dll", "\\TWAIN_32.DLL");
+        manager = LoadLibraryA(WindowsPath("\\TWAIN_32.DLL").c_str());
+        auto setCallback = reinterpret_cast<SetCallbackProc>(
+            reinterpret_cast<void*>(GetProcAddress(manager, "FakeDsmSetCallback")));
+        ASSERT_NE(nullptr, setCallback) << "our source manager, not the system's";
+        setCallback(CountNotification);
+        transfersAnnounced = 0;
+
+        source = LoadLibraryA((ProgramFolder() + "km7d32.ds").c_str());
+        ASSERT_NE(nullptr, source);
+        dsEntry = reinterpret_cast<DsEntryProc>(reinterpret_cast<void*>(GetProcAddress(source, "DS_Entry")));
+        ASSERT_NE(nullptr, dsEntry);
+        std::strcpy(app.ProductName, "MemoryCheck");
+        ASSERT_EQ(TWRC_SUCCESS, dsEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &sourceId));
+    }
+    void TearDown() override
+    {
+        if (dsEntry)
+            dsEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &sourceId);
+        if (source)
+            FreeLibrary(source);
+        if (manager)
+            FreeLibrary(manager);
+        SourceTest::TearDown();
+    }
+
+    TW_UINT16 Enable()
+    {
+        TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
+        return dsEntry(&app, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
+    }
+    TW_UINT16 Disable()
+    {
+        TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
+        return dsEntry(&app, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    }
+    // A small gray image keeps a thousand acquisitions quick; a bitmap kept
+    // per image would still show as pages.
+    void SmallGrayImage()
+    {
+        TW_CAPABILITY capability{ICAP_PIXELTYPE, TWON_ONEVALUE, GlobalAlloc(GHND, sizeof(TW_ONEVALUE))};
+        auto* one = static_cast<pTW_ONEVALUE>(GlobalLock(capability.hContainer));
+        one->ItemType = TWTY_UINT16;
+        one->Item = TWPT_GRAY;
+        GlobalUnlock(capability.hContainer);
+        EXPECT_EQ(TWRC_SUCCESS, dsEntry(&app, DG_CONTROL, DAT_CAPABILITY, MSG_SET, &capability));
+        GlobalFree(capability.hContainer);
+        TW_IMAGELAYOUT layout{};
+        layout.Frame = {{0, 0}, {0, 0}, {1, 0}, {1, 0}};
+        layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
+        EXPECT_NE(TWRC_FAILURE, dsEntry(&app, DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout));
+    }
+    // One image: announced inside the enable, described, handed over as a
+    // native bitmap that the application frees, ended, then disabled.
+    bool Acquire()
+    {
+        const int announced = transfersAnnounced;
+        if (Enable() != TWRC_SUCCESS || transfersAnnounced != announced + 1)
+            return false;
+        TW_IMAGEINFO info{};
+        TW_HANDLE bitmap = nullptr;
+        TW_PENDINGXFERS pending{};
+        const bool done = dsEntry(&app, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) == TWRC_SUCCESS &&
+                          dsEntry(&app, DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &bitmap) == TWRC_XFERDONE &&
+                          bitmap != nullptr;
+        if (bitmap)
+            GlobalFree(bitmap);
+        const bool ended = dsEntry(&app, DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending) == TWRC_SUCCESS;
+        Pump();
+        return done && ended && Disable() == TWRC_SUCCESS;
+    }
+    bool EnableAndDisable()
+    {
+        const bool enabled = Enable() == TWRC_SUCCESS;
+        Pump();
+        const bool disabled = Disable() == TWRC_SUCCESS;
+        Pump();
+        return enabled && disabled;
+    }
+
+    // Runs the cycle kWarmUp times, then kCycles times, and checks what the
+    // process kept in between.
+    template <typename Cycle> void ExpectNothingKept(const char* what, Cycle cycle)
+    {
+        for (int i = 0; i < kWarmUp; ++i)
+            ASSERT_TRUE(cycle()) << what << ", warm-up cycle " << i;
+        const Usage before = Measure();
+        for (int i = 0; i < kCycles; ++i)
+            ASSERT_TRUE(cycle()) << what << ", cycle " << i;
+        const Usage after = Measure();
+        std::printf("%d %s: page-file usage %.1f KiB -> %.1f KiB (%+.1f KiB, bound %.0f KiB); "
+                    "GDI objects %lu -> %lu, USER objects %lu -> %lu, windows %d -> %d\n",
+                    kCycles, what, before.pagefile / 1024.0, after.pagefile / 1024.0,
+                    (double(after.pagefile) - double(before.pagefile)) / 1024.0, kBound / 1024.0,
+                    before.gdiObjects, after.gdiObjects, before.userObjects, after.userObjects, before.windows,
+                    after.windows);
+        EXPECT_LE(after.pagefile, before.pagefile + kBound) << what;
+        EXPECT_LE(after.gdiObjects, before.gdiObjects) << what;
+        EXPECT_LE(after.userObjects, before.userObjects) << what;
+        EXPECT_EQ(before.windows, after.windows) << what;
+    }
+};
+
+} // namespace
+
+TEST_F(MemoryTest, EnableAndDisableKeepNothing)
+{
+    ExpectNothingKept("enable/disable cycles", [this] { return EnableAndDisable(); });
+}
+
+TEST_F(MemoryTest, NativeAcquisitionsKeepNothing)
+{
+    SmallGrayImage();
+    ExpectNothingKept("acquisitions with a native transfer", [this] { return Acquire(); });
+    EXPECT_EQ(kWarmUp + kCycles, transfersAnnounced);
+}
