@@ -558,7 +558,8 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
             job->jobInvert = InvertBy(grayInvert, s->invertImage);
             s->bitsPerPixel = 8;
         } else {
-            job->outputBytesPerLine = 3 * job->outputPixels;
+            // Palette colour is one index byte per pixel, whatever the scan.
+            job->outputBytesPerLine = (mode == 5 ? 1 : 3) * job->outputPixels;
             job->jobInvert = s->invertImage;
         }
         params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
@@ -607,9 +608,13 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
         s->diffusion = 0;
     params->alwaysOne = 1;
 
-    // 21. Too small for the scanner.
+    // 21. Too small for the scanner, or an image too small to deliver: when
+    // the scanner works above the resolution the two sizes differ, and a
+    // resolution that a damaged settings file wrapped to 0 or 1 leaves the
+    // scanner's lines long but the image empty.
     params->lines = static_cast<WORD>(job->scanLines);
-    if (params->lines < kMinimumSize || params->pixelsPerLine < kMinimumSize)
+    if (params->lines < kMinimumSize || params->pixelsPerLine < kMinimumSize ||
+        job->outputLines < kMinimumSize || job->outputPixels < kMinimumSize)
         return kResultAreaTooSmall;
 
     // 22. Area and resolutions.
