@@ -34,6 +34,7 @@ constexpr WORD kParamThresholds = 0x80;
 constexpr WORD kParamAlways = 0x9000;
 
 constexpr int kMinimumSize = 64; // pixels and lines
+constexpr BYTE kLastImageType = 6; // 0 line art ... 6 four-bit gray
 
 constexpr std::string_view kWatermark = "Watermark";
 constexpr std::string_view kClassLibrary = "Twain Class Library";
@@ -509,7 +510,9 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
     // scanned in gray.
     const bool sizesAgree = job->scanPixels == job->outputPixels && job->scanLines == job->outputLines;
     int mode = (sizesAgree && !(s->functions & kFunctionReduce)) || job->jobImageType >= 2 ? type : 2;
-    if (s->functions & (kFunctionColorModeA | kFunctionColorModeB))
+    // The forced colour mode is how the scanner works, not what it delivers;
+    // an image type with no mode of its own stays without one and is refused.
+    if ((s->functions & (kFunctionColorModeA | kFunctionColorModeB)) && type <= kLastImageType)
         mode = 4;
 
     // 15. Line sizes by mode.
@@ -557,6 +560,16 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
             job->outputBytesPerLine = job->outputPixels;
             job->jobInvert = InvertBy(grayInvert, s->invertImage);
             s->bitsPerPixel = 8;
+        } else if (type == 5) {
+            // Palette colour is one index byte per pixel, whatever the scan.
+            job->outputBytesPerLine = job->outputPixels;
+            job->jobInvert = s->invertImage;
+            s->bitsPerPixel = 8;
+        } else if (type == 6) {
+            // 4-bit gray in a forced colour mode: delivered as in mode 6.
+            job->outputBytesPerLine = job->outputPixels / 2;
+            job->jobInvert = InvertBy(grayInvert, s->invertImage);
+            s->bitsPerPixel = 4;
         } else {
             job->outputBytesPerLine = 3 * job->outputPixels;
             job->jobInvert = s->invertImage;
@@ -607,9 +620,13 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
         s->diffusion = 0;
     params->alwaysOne = 1;
 
-    // 21. Too small for the scanner.
+    // 21. Too small for the scanner, or an image too small to deliver: when
+    // the scanner works above the resolution the two sizes differ, and a
+    // resolution that a damaged settings file wrapped to 0 or 1 leaves the
+    // scanner's lines long but the image empty.
     params->lines = static_cast<WORD>(job->scanLines);
-    if (params->lines < kMinimumSize || params->pixelsPerLine < kMinimumSize)
+    if (params->lines < kMinimumSize || params->pixelsPerLine < kMinimumSize ||
+        job->outputLines < kMinimumSize || job->outputPixels < kMinimumSize)
         return kResultAreaTooSmall;
 
     // 22. Area and resolutions.

@@ -7,6 +7,25 @@
 
 #include "results.h"
 
+bool PlanBed(int width, int height, BedLayout* out)
+{
+    if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF)
+        return false;
+    // The pixels and the white column; a row they fill to the last of its
+    // four-byte words gets one more white pixel for the spare byte.
+    long long sectionWidth = width + 1LL;
+    if (sectionWidth * 3 % 4 == 0)
+        ++sectionWidth;
+    // 24-bit rows of a DIB section are padded to four bytes.
+    const unsigned long long stride = (static_cast<unsigned long long>(sectionWidth) * 3 + 3) & ~3ull;
+    const unsigned long long bytes = stride * static_cast<unsigned long long>(height + 1LL);
+    if (bytes > kMaxBedBytes)
+        return false;
+    *out = BedLayout{static_cast<LONG>(sectionWidth), static_cast<size_t>(stride),
+                     static_cast<size_t>(bytes)};
+    return true;
+}
+
 namespace {
 
 struct BedCacheEntry {
@@ -59,14 +78,12 @@ void DeleteBed(Bed* bed)
 // A white bed of the size, in a DIB section (the platform's bitmap memory).
 int NewWhiteBed(int width, int height, BedPtr* out)
 {
-    // One spare byte at least, so that a pixel may be read as four bytes.
-    const unsigned long long stride = (static_cast<unsigned long long>(width + 1) * 3 + 1 + 3) & ~3ull;
-    const unsigned long long bytes = stride * static_cast<unsigned long long>(height + 1);
-    if (bytes > kMaxBedBytes)
+    BedLayout layout;
+    if (!PlanBed(width, height, &layout))
         return kResultNoMemory;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width + 1;
+    info.bmiHeader.biWidth = layout.sectionWidth;
     info.bmiHeader.biHeight = -(height + 1); // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
@@ -78,9 +95,17 @@ int NewWhiteBed(int width, int height, BedPtr* out)
             DeleteObject(section);
         return kResultNoMemory;
     }
-    std::memset(bits, 0xFF, static_cast<size_t>(bytes));
-    Bed* bed = new (std::nothrow) Bed{width, height, static_cast<size_t>(stride),
-                                      static_cast<const BYTE*>(bits), section};
+    // Every row below is reached through the stride: it must be the
+    // section's own, or the rows run past its memory.
+    DIBSECTION made;
+    if (GetObjectA(section, sizeof made, &made) != sizeof made
+        || static_cast<size_t>(made.dsBm.bmWidthBytes) != layout.stride) {
+        DeleteObject(section);
+        return kResultNoMemory;
+    }
+    std::memset(bits, 0xFF, layout.bytes);
+    Bed* bed = new (std::nothrow) Bed{width, height, layout.stride, static_cast<const BYTE*>(bits),
+                                      section};
     if (!bed) {
         DeleteObject(section);
         return kResultNoMemory;

@@ -28,6 +28,17 @@ using BedPtr = std::shared_ptr<const Bed>;
 // gives kResultNoMemory.
 constexpr unsigned long long kMaxBedBytes = 1ull << 30;
 
+// How a bed of width x height pixels lies in its DIB section: the section is
+// sectionWidth pixels wide (the white column, and one more where the row
+// would otherwise leave no spare byte), rows of `stride` bytes as the
+// platform pads them, `bytes` in all. False beyond kMaxBedBytes or 16 bits.
+struct BedLayout {
+    LONG sectionWidth;
+    size_t stride;
+    size_t bytes;
+};
+bool PlanBed(int width, int height, BedLayout* out);
+
 // The bed of the kind (sizes from [Scanner], content from [Bed]). Result:
 // kResultOk, kResultNoMemory, or kResultBadBed for an unreadable image file.
 int AcquireBed(const VirtualScannerConfig& config, BedKind kind, BedPtr* out);

@@ -253,6 +253,7 @@ TEST_F(ImageInfoTest, DescribesTheJobByImageType)
         {"colour in three passes", 3, 0, 600, TWPT_RGB, 3, 8, 24, 600, 300},
         {"colour in one pass", 3, 1, 600, TWPT_RGB, 3, 8, 24, 600, 300},
         {"palette colour is delivered as 4-bit gray", 5, 0, 600, TWPT_GRAY, 1, 4, 4, 600, 300},
+        {"stored type 4 is 8-bit palette colour", 4, 0, 600, TWPT_PALETTE, 1, 8, 8, 600, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,6 +279,42 @@ TEST_F(ImageInfoTest, DescribesTheJobByImageType)
         EXPECT_EQ(kStateXferReady, sourceState);
     }
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Whatever a settings file holds, the lines the driver is asked for are
+// those of the image announced: its width at its depth, padded to 32 bits
+// at most, and the depth the driver renders is the one announced (stored
+// type 4 once gave 8-bit palette lines of three bytes a pixel; a forced
+// colour mode in "Functions" once gave 24-bit lines to 8- and 4-bit images).
+TEST_F(ImageInfoTest, TheJobsLinesAreThoseOfTheAnnouncedImage)
+{
+    for (BYTE imageType = 0; imageType <= 8; ++imageType)
+        for (DWORD functions : {0x00, 0x04, 0x08, 0x10})
+            for (DWORD onePass : {0, 1})
+                for (TW_UINT16 mechanism : {TWSX_MEMORY, TWSX_NATIVE}) {
+                    SCOPED_TRACE("type " + std::to_string(imageType) + ", functions " +
+                                 std::to_string(functions) + ", one pass " + std::to_string(onePass) +
+                                 ", mechanism " + std::to_string(mechanism));
+                    settings = PlainRequest();
+                    settings.imageType = imageType;
+                    settings.functions = functions;
+                    settings.onePassColor = onePass;
+                    settings.resolution = 300;
+                    settings.cx = 620;
+                    xferMechCurrent = mechanism;
+                    boxes.boxes.clear();
+                    if (GetInfo() != TWRC_SUCCESS) {
+                        ASSERT_EQ(1u, boxes.boxes.size());
+                        EXPECT_EQ("\n\nArea too small.", boxes.Last().text);
+                        continue;
+                    }
+                    EXPECT_EQ(info.BitsPerPixel, jobSettings.bitsPerPixel);
+                    EXPECT_EQ(info.BitsPerPixel, info.SamplesPerPixel * info.BitsPerSample[0]);
+                    const uint64_t needed = (uint64_t(info.ImageWidth) * info.BitsPerPixel + 7) / 8;
+                    EXPECT_GE(jobInfo.outputBytesPerLine, needed);
+                    EXPECT_LE(jobInfo.outputBytesPerLine, (needed + 3) / 4 * 4);
+                    EXPECT_EQ(info.ImageLength, TW_INT32(jobInfo.outputLines));
+                }
 }
 
 TEST_F(ImageInfoTest, LineArtWidthIsWholeBytes)

@@ -66,6 +66,12 @@ const SizeCase kSizeCases[] = {
          s.resolution = 300;
      },
      700, 300, 300, 300, 300, 300, 300, 4, 24, 24, 900},
+    {"stored type 4 is palette colour: one index byte per pixel",
+     [](ScanSettings& s, ScannerAbility&) {
+         s.imageType = 4;
+         s.resolution = 300;
+     },
+     700, 300, 300, 300, 300, 300, 300, 3, 8, 8, 300},
     {"palette colour becomes 4-bit gray",
      [](ScanSettings& s, ScannerAbility&) {
          s.imageType = 5;
@@ -626,6 +632,53 @@ TEST_F(ScanJobTest, DamagedSettingsAreRefusedWithoutACrash)
         p = ScanParameters{};
         c.setup(s, a);
         EXPECT_EQ(710, Derive());
+    }
+}
+
+// The virtual scanner's defaults (a KM530C in quality mode) scan above a low
+// resolution and reduce: the scanner's lines are long while the image the
+// application receives may be empty. A resolution that a damaged settings
+// file wraps to 0 or 1 (65536, 2147483648; a scale factor of 0, 1,
+// 4294967296 or -2147483647) must be refused like any image under 64 pixels.
+TEST_F(ScanJobTest, ImagesUnder64PixelsAreRefusedWhateverTheScannerScans)
+{
+    struct Case {
+        const char* name;
+        WORD resolution;
+        DWORD xScaleFactor;
+        WORD cx, cy;
+        int result;
+        DWORD outputPixels, outputLines;
+    };
+    const Case cases[] = {
+        {"resolution 0", 0, 100, 2550, 3508, 710, 0, 0},
+        {"resolution 1", 1, 100, 2550, 3508, 710, 8, 11},
+        {"scale factor 0", 300, 0, 2550, 3508, 710, 0, 0},
+        {"scale factor 1", 300, 1, 2550, 3508, 710, 24, 35},
+        {"scale factor -2147483647", 300, 0x80000001u, 2550, 3508, 710, 24, 35},
+        {"resolution 10", 10, 100, 2550, 3508, 700, 80, 116},
+        {"64 x 66 at 100 dpi", 100, 100, 192, 198, 700, 64, 66},
+        {"63 pixels at 100 dpi (56 after alignment)", 100, 100, 189, 198, 710, 56, 66},
+        {"63 lines at 100 dpi", 100, 100, 192, 189, 710, 64, 63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s = PlainRequest();
+        a = PlainScanner();
+        j = JobInfo{};
+        p = ScanParameters{};
+        std::strcpy(a.modelName, "KM530C");
+        s.scanSpeed = 1;
+        s.imageType = 0;
+        s.resolution = c.resolution;
+        s.xScaleFactor = c.xScaleFactor;
+        s.cx = c.cx;
+        s.cy = c.cy;
+        EXPECT_EQ(c.result, Derive());
+        EXPECT_EQ(c.outputPixels, j.outputPixels);
+        EXPECT_EQ(c.outputLines, j.outputLines);
+        // The scanner itself would have had lines enough.
+        EXPECT_GE(j.scanLines, 64u);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bed.h"
 #include "vscanner_test.h"
 
 namespace {
@@ -574,6 +575,94 @@ TEST_F(ImageTest, HugeJobsGetNoMemoryInsteadOfACrash)
     TestJob gray = MakeJob(0, 0, 65535, 65535, 500, 8, 2);
     EXPECT_EQ(702, d.createDIB(window, &handle, "twscan", &gray.settings, &gray.job, &gray.params,
                                0, nullptr, nullptr, nullptr));
+}
+
+// The bed's rows are as long as the platform's DIB section makes them, and
+// a pixel read as four bytes at the end of a row stays inside it: a width
+// whose white column filled its row to a four-byte boundary (3 modulo 4:
+// 899, 1999, 2551) once ran every row four bytes past the section's.
+TEST(BedLayout, RowsAreTheSectionsOwnWithASpareByte)
+{
+    for (int width = 0; width <= 0xFFFF; ++width) {
+        BedLayout layout;
+        ASSERT_TRUE(PlanBed(width, 0, &layout)) << width;
+        ASSERT_GE(layout.stride, static_cast<size_t>(width + 1) * 3 + 1) << width;
+        ASSERT_EQ(layout.stride, layout.bytes) << width;
+        if (width % 4 != 3 && width > 4100 && width < 0xFFF0)
+            continue; // the platform is asked about every width up to a page's worth
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof info.bmiHeader, layout.sectionWidth, -1, 1, 24, BI_RGB};
+        void* bits = nullptr;
+        HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(nullptr, section) << width;
+        DIBSECTION made;
+        ASSERT_EQ(static_cast<int>(sizeof made), GetObjectA(section, sizeof made, &made));
+        DeleteObject(section);
+        ASSERT_EQ(layout.stride, static_cast<size_t>(made.dsBm.bmWidthBytes)) << width;
+    }
+    BedLayout layout;
+    EXPECT_TRUE(PlanBed(0, 0xFFFF, &layout));
+    EXPECT_EQ(layout.stride * 0x10000, layout.bytes);
+    EXPECT_FALSE(PlanBed(0xFFFF, 0xFFFF, &layout)) << "beyond 1 GiB";
+    EXPECT_FALSE(PlanBed(-1, 10, &layout));
+    EXPECT_FALSE(PlanBed(10, 0x10000, &layout));
+}
+
+// Beds of every width modulo 4, tiny and extreme ones, and the feeder's: each
+// scans to its last pixel and row, natively and in memory, or is refused
+// with a result code.
+TEST_F(ImageTest, EveryBedSizeScansToItsEdges)
+{
+    struct Case {
+        int width, length;
+        int result;
+    };
+    std::vector<Case> cases;
+    for (int width : {0, 1, 2, 3, 4, 5, 6, 7, 63, 64, 65, 66, 67, 601, 897, 898, 899, 900, 1001, 1999,
+                      2549, 2550, 2551, 2552})
+        cases.push_back({width, 3000, 700});
+    cases.push_back({3, 0xFFFF, 700});
+    cases.push_back({0xFFFF, 3, 700});
+    cases.push_back({0xFFFF, 0xFFFF, 702});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.length));
+        Config("[Scanner]\r\nFlatbedWidth=" + std::to_string(c.width) + "\r\nFlatbedLength="
+               + std::to_string(c.length) + "\r\n");
+        // Across the bed's right edge and down to below its last row.
+        const int x = c.width > 64 ? c.width - 64 : 0;
+        const int y = c.length > 200 ? c.length - 200 : 0;
+        TestJob t = MakeJob(x, y, 128, 256, 300, 24, 4);
+        std::vector<BYTE> dib;
+        ASSERT_EQ(c.result, Native(t, &dib));
+        const auto strips = Memory(t, 100);
+        if (c.result != 700) {
+            ASSERT_EQ(c.result, strips.back().result);
+            continue;
+        }
+        ASSERT_EQ(6, strips.back().result);
+        DWORD line = 0;
+        for (const Strip& s : strips)
+            for (DWORD r = 0; r < s.xfer.Rows; ++r, ++line)
+                for (DWORD i = 0; i < t.job.outputPixels; ++i) {
+                    const BYTE* memory = s.data.data() + r * t.job.outputBytesPerLine + 3 * i;
+                    const Rgb native = DibPixel24(dib, i, line);
+                    ASSERT_EQ(native, (Rgb{memory[0], memory[1], memory[2]})) << i << "," << line;
+                    if (x + i >= static_cast<DWORD>(c.width) || y + line >= static_cast<DWORD>(c.length)) {
+                        ASSERT_EQ(kWhite, native) << "beyond the bed " << i << "," << line;
+                    }
+                }
+        EXPECT_EQ(256u, line);
+    }
+
+    // The feeder's bed, with one sheet.
+    Config("[Scanner]\r\nFeederWidth=899\r\nFeederLength=3000\r\n[Bed]\r\nSheets=1\r\n");
+    LoadDriver();
+    TestJob t = MakeJob(835, 0, 128, 3100, 300, 24, 4);
+    t.settings.scanMethod = 0;
+    const auto strips = Memory(t, 1000);
+    EXPECT_EQ(6, strips.back().result);
+    std::vector<BYTE> dib;
+    EXPECT_EQ(701, Native(t, &dib)) << "the one sheet is used";
 }
 
 TEST_F(ImageTest, HostileBedFilesFailCleanly)

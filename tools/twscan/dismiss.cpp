@@ -79,7 +79,9 @@ int ButtonToPress(HWND box)
     return IDOK;
 }
 
-std::set<HWND> answered;
+// Never destroyed: the watcher thread runs until the process ends, and
+// would otherwise walk a freed set while the exit runs destructors.
+std::set<HWND>& answered = *new std::set<HWND>;
 
 BOOL CALLBACK VisitWindow(HWND window, LPARAM)
 {
