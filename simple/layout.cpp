@@ -126,7 +126,12 @@ void DrawRulers(HWND dialog, const ScanSettings* settings, const RECT* paintRect
     DeleteObject(redBrush);
     ReleaseDC(dialog, dc);
 
-    // Every paper button in turn, then the card button keeps the focus.
+    // Every paper button in turn, then the card button keeps the focus. Only
+    // while the dialog is the active window: giving a child the focus
+    // activates its window, and a dialog uncovered in the background must not
+    // take the activation from the application in front.
+    if (GetActiveWindow() != dialog)
+        return;
     for (int id : {IDC_PAPER_CARD, IDC_PAPER_CARD_LANDSCAPE, IDC_PAPER_B5, IDC_PAPER_A5, IDC_PAPER_A4,
                    IDC_PAPER_LETTER, IDC_PAPER_LEGAL, IDC_PAPER_CARD}) {
         if (HWND paper = GetDlgItem(dialog, id))

@@ -254,6 +254,17 @@ TEST_F(PreviewPaneTest, OnlyPaintsReachingOutsideThePaneRedrawTheRulersWhichLeav
     InvalidateRect(dialog, &ruler, FALSE);
     UpdateWindow(dialog);
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_PAPER_CARD));
+
+    // Uncovered while another window is active: the rulers are drawn, the
+    // activation stays where it is.
+    HWND other = CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    ASSERT_EQ(GetActiveWindow(), other);
+    InvalidateRect(dialog, &ruler, FALSE);
+    UpdateWindow(dialog);
+    EXPECT_EQ(GetActiveWindow(), other);
+    DestroyWindow(other);
 }
 
 TEST_F(PreviewPaneTest, TheStoredPrescanRangeIsPlacedInThePane)
