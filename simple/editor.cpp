@@ -81,6 +81,8 @@ struct FramePainter {
             SetROP2(dc, R2_NOTXORPEN);
         SelectObject(dc, pen);
         SelectObject(dc, GetStockObject(NULL_BRUSH));
+        if (framePaintRegion)
+            ExtSelectClipRgn(dc, framePaintRegion, RGN_COPY);
         const RECT& pane = previewArea.previewRect;
         IntersectClipRect(dc, pane.left, pane.top, pane.right, pane.bottom);
     }
@@ -224,6 +226,8 @@ void TrackPrescanRange(HWND dialog, UINT message, WPARAM wParam, POINT point)
 }
 
 } // namespace
+
+HRGN framePaintRegion;
 
 void InitPrescanRange(ScanSettings* settings)
 {

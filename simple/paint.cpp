@@ -28,6 +28,11 @@ void ShowBusy(HCURSOR cursor)
 
 INT_PTR PaintPreview(HWND dialog, UINT, WPARAM, LPARAM)
 {
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    if (update && GetUpdateRgn(dialog, update, FALSE) == ERROR) {
+        DeleteObject(update);
+        update = nullptr;
+    }
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(dialog, &paint);
     const RECT area = paint.rcPaint;
@@ -54,8 +59,12 @@ INT_PTR PaintPreview(HWND dialog, UINT, WPARAM, LPARAM)
         }
     }
 
+    framePaintRegion = update;
     DrawPrescanRange(dialog, &pane.prescanRange, 0);
     DrawSelectionFrame(dialog, &pane.selection, 0);
+    framePaintRegion = nullptr;
+    if (update)
+        DeleteObject(update);
     DrawInfoPanel(dialog, &dialogSettings, &area, 0);
     DrawRulers(dialog, &dialogSettings, &area);
     EndPaint(dialog, &paint);

@@ -29,5 +29,9 @@ void ReducePreviewToDisplay();
 void RefreshPreview(HWND dialog, ScanSettings* settings);
 void ComputeAutoRange(ScanSettings* settings, const PreviewImage& image);
 void ComputeAutoSize(ScanSettings* settings, const PreviewImage& image);
+// While the pane is painted, the region the paint renews: the frames it
+// draws stay inside it, so that an inverted frame is never inverted twice
+// where the picture was not painted again. Null otherwise.
+extern HRGN framePaintRegion;
 void DrawSelectionFrame(HWND dialog, const RECT* rect, int xorMode);
 void DrawPrescanRange(HWND dialog, const RECT* rect, int xorMode);

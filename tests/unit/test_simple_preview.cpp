@@ -637,3 +637,26 @@ TEST_F(PreviewPaneTest, AZeroWidthAreaGivesAOnePixelFrame)
     SetArea(dialog, 300, 300, 0, 600);
     EXPECT_EQ(previewArea.selection.right - previewArea.selection.left, 1);
 }
+
+// A paint of part of the pane during a drag renews the picture there only, so
+// it draws the inverted frame there only: elsewhere the frame stays as the
+// drag drew it, for the next step to remove.
+TEST_F(PreviewPaneTest, APartialPaintDuringADragLeavesTheRestOfTheFrameAlone)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    SetArea(dialog, 600, 600, 900, 900);
+    const RECT before = previewArea.selection;
+    const POINT corner{before.right, before.bottom};
+    Drag(dialog, corner, {POINT{corner.x + 6, corner.y + 6}}, false);
+    const RECT& frame = previewArea.selection;
+    const POINT onLeftEdge{frame.left, (frame.top + frame.bottom) / 2};
+    HDC dc = GetDC(dialog);
+    const COLORREF drawn = GetPixel(dc, onLeftEdge.x, onLeftEdge.y);
+    RECT elsewhere{frame.right - 10, frame.top + 5, frame.right + 4, frame.top + 15};
+    InvalidateRect(dialog, &elsewhere, FALSE);
+    UpdateWindow(dialog);
+    EXPECT_EQ(GetPixel(dc, onLeftEdge.x, onLeftEdge.y), drawn);
+    ReleaseDC(dialog, dc);
+    Send(dialog, WM_LBUTTONUP, POINT{corner.x + 6, corner.y + 6});
+}
