@@ -660,3 +660,34 @@ TEST_F(PreviewPaneTest, APartialPaintDuringADragLeavesTheRestOfTheFrameAlone)
     ReleaseDC(dialog, dc);
     Send(dialog, WM_LBUTTONUP, POINT{corner.x + 6, corner.y + 6});
 }
+
+// Auto Size frames the document of the prescan file once per prescan: the
+// second run answers from the cache without the file.
+TEST_F(PreviewPaneTest, AutoSizeFramesTheDocumentAndKeepsTheAnswer)
+{
+    prescan.Write(GrayBmp(255, 351, [](int c, int r) { return (c >= 60 && c < 180 && r >= 80 && r < 260) ? 20 : 250; }));
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    previewArea.autoSizeOn = 1;
+    previewArea.autoSizeCacheValid = 0;
+    ComputeAutoSize(&dialogSettings, previewImage);
+    // 10 units a pixel: the document spans columns 60 to 179 and rows 80 to 259.
+    EXPECT_NEAR(dialogSettings.x, 600, 30);
+    EXPECT_NEAR(dialogSettings.cx, 1200, 40);
+    EXPECT_NEAR(dialogSettings.y, 800, 30);
+    EXPECT_NEAR(dialogSettings.cy, 1800, 40);
+    ASSERT_EQ(previewArea.autoSizeCacheValid, 1);
+    const ScanSettings found = dialogSettings;
+
+    prescan.Remove();
+    dialogSettings.x = dialogSettings.y = dialogSettings.cx = dialogSettings.cy = 5;
+    ComputeAutoSize(&dialogSettings, previewImage);
+    EXPECT_EQ(dialogSettings.x, found.x);
+    EXPECT_EQ(dialogSettings.cy, found.cy);
+
+    previewArea.autoSizeOn = 0;
+    ComputeAutoSize(&dialogSettings, previewImage);
+    EXPECT_EQ(dialogSettings.x, 0);
+    EXPECT_EQ(dialogSettings.cx, 2550);
+    EXPECT_EQ(dialogSettings.cy, 3508);
+}
