@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs what a new Debian machine lacks to build and run the project:
-# the mingw-w64 cross compilers, Wine 8 (64-bit), CMake and GoogleTest.
+# the mingw-w64 cross compilers, Wine 8 (64-bit), CMake, GoogleTest and NSIS
+# (the installers).
 set -eu
-packages="cmake make googletest wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 xvfb xauth python3"
+packages="cmake make googletest wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 xvfb xauth python3 nsis"
 missing=""
 for package in $packages; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
