@@ -153,7 +153,9 @@ Section "-Driver"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
-; 1 in $0 when both files hold the same bytes, else 0.
+!ifdef TOVRIN_HAS_USER_FILES
+; 1 on the stack when both files (pushed first and second) hold the same
+; bytes, else 0.
 Function un.SameBytes
   Exch $1 ; second file
   Exch
@@ -202,6 +204,7 @@ Function un.SameBytes
   Pop $1
   Exch $0
 FunctionEnd
+!endif
 
 Function un.onInit
 !if "${ARCH}" == "x64"
