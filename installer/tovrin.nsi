@@ -37,6 +37,7 @@ Unicode true
 
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
+!include "x64.nsh"
 
 Name "${FULL_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -71,12 +72,34 @@ UninstPage instfiles
 ; Wine's source manager finds a source only under the names sane.ds and
 ; gphoto2.ds, directly in the TWAIN folder; Windows' managers look through
 ; the folders below it, where every source has its own. Wine is known by its
-; registry key.
+; registry key, which a 32-bit program may find in the 64-bit view only.
 !macro ChooseFolders un
-Function ${un}ChooseFolders
+Function ${un}IsWine
+  StrCpy $0 1
   ClearErrors
-  EnumRegKey $0 HKLM "Software\Wine" 0
+  EnumRegKey $1 HKLM "Software\Wine" 0
   ${If} ${Errors}
+    StrCpy $0 0
+  ${EndIf}
+!if "${ARCH}" != "x64"
+  ${If} $0 = 0
+  ${AndIf} ${RunningX64}
+    SetRegView 64
+    ClearErrors
+    EnumRegKey $1 HKLM "Software\Wine" 0
+    ${IfNot} ${Errors}
+      StrCpy $0 1
+    ${EndIf}
+    SetRegView default
+  ${EndIf}
+!endif
+  Push $0
+FunctionEnd
+
+Function ${un}ChooseFolders
+  Call ${un}IsWine
+  Pop $0
+  ${If} $0 = 0
     StrCpy $IniPath "\${TWAIN_FOLDER}\${OWN_FOLDER}\"
     StrCpy $SourceFolder "$WINDIR\${TWAIN_FOLDER}\${OWN_FOLDER}"
     StrCpy $SourceName "${SOURCE_FILE}"
@@ -99,6 +122,10 @@ FunctionEnd
 
 Function .onInit
 !if "${ARCH}" == "x64"
+  ${IfNot} ${RunningX64}
+    MessageBox MB_OK|MB_ICONSTOP "This is the driver for 64-bit Windows; use TovrinSetup-x86.exe here." /SD IDOK
+    Abort
+  ${EndIf}
   SetRegView 64
 !endif
   Call ChooseFolders
@@ -131,9 +158,9 @@ Section "-Driver"
   ; The data source loads $WINDIR\TWAIN_32.DLL by path to notify the
   ; application; a Wine prefix has it only in the system folder. Copied when
   ; missing, and removed again only when this installer put it there.
-  ClearErrors
-  EnumRegKey $0 HKLM "Software\Wine" 0
-  ${IfNot} ${Errors}
+  Call IsWine
+  Pop $0
+  ${If} $0 = 1
   ${AndIfNot} ${FileExists} "$WINDIR\twain_32.dll"
     CopyFiles /SILENT "$SYSDIR\twain_32.dll" "$WINDIR\twain_32.dll"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "PlacedTwain32" 1
