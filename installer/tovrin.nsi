@@ -36,7 +36,6 @@ Unicode true
 !define SETTINGS_FILE "kmscan32.ini"
 
 !include "LogicLib.nsh"
-!include "FileFunc.nsh"
 !include "x64.nsh"
 
 Name "${FULL_NAME} ${VERSION}"
@@ -136,7 +135,7 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-Section "-Driver"
+Section "-Driver" SecDriver
   DetailPrint "Data source: $SourceFolder\$SourceName"
   ; Under Wine the source takes the place of Wine's own sane.ds: kept aside
   ; at the first install and put back by the uninstaller.
@@ -176,7 +175,7 @@ Section "-Driver"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$SourceFolder" "/S=0K" $0 $1 $2
+  SectionGetSize ${SecDriver} $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
