@@ -36,6 +36,8 @@ Unicode true
 !define SETTINGS_FILE "kmscan32.ini"
 
 !include "LogicLib.nsh"
+!include "FileFunc.nsh"
+!include "Sections.nsh"
 !include "x64.nsh"
 
 Name "${FULL_NAME} ${VERSION}"
@@ -232,14 +234,7 @@ Function un.SameBytes
 FunctionEnd
 !endif
 
-Function un.onInit
-!if "${ARCH}" == "x64"
-  SetRegView 64
-!endif
-  Call un.ChooseFolders
-FunctionEnd
-
-Section "un.Driver" UnDriver
+Section "un.${FULL_NAME}" UnDriver
   SectionIn RO
   !insertmacro TovrinRemoveFiles
   ; The user's files: kept when changed, unless the next section is chosen.
@@ -272,3 +267,17 @@ Section /o "un.My scanner settings" UnSettings
   Delete "$WINDIR\${SETTINGS_FILE}"
   !insertmacro TovrinRemoveUserFiles
 SectionEnd
+
+Function un.onInit
+!if "${ARCH}" == "x64"
+  SetRegView 64
+!endif
+  Call un.ChooseFolders
+  ; /REMOVESETTINGS chooses the settings too, for a silent removal.
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVESETTINGS" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${UnSettings} ${SF_SELECTED}
+  ${EndIf}
+FunctionEnd

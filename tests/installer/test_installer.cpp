@@ -153,9 +153,9 @@ void Install()
     ASSERT_EQ(run.exitCode, 0u);
 }
 
-void Uninstall()
+void Uninstall(const char* arguments = "/S")
 {
-    const Finished run = RunToTheEnd(std::string(kInstallFolder) + "\\uninstall.exe", "/S");
+    const Finished run = RunToTheEnd(std::string(kInstallFolder) + "\\uninstall.exe", arguments);
     ASSERT_TRUE(run.allEnded);
     ASSERT_EQ(run.exitCode, 0u);
 }
@@ -298,6 +298,14 @@ TEST(Installer, InstallScanUpgradeUninstall)
     EXPECT_EQ(ReadWholeFile(before.settings), settings);
     EXPECT_EQ(ReadWholeFile(WindowsFile("\\twain_64\\sane.ds")), before.wineSource);
     EXPECT_FALSE(ListsTovrin());
+
+    // Asked to, the uninstaller takes the user's settings as well.
+    Install();
+    SetIniValue(before.scanner, "Scanner", "Firmware", "9.99");
+    Uninstall("/S /REMOVESETTINGS");
+    EXPECT_FALSE(PathExists(before.settings));
+    EXPECT_FALSE(PathExists(before.scanner));
+    EXPECT_FALSE(UninstallEntryExists());
 }
 
 // Every binary the product installs, and the installer, names the product,
