@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -193,6 +194,66 @@ void ExpectScan(const ScratchFolder& scratch, const char* xfer)
     EXPECT_TRUE(LoadBmp(image.file, bmp, error)) << error;
 }
 
+// The scanning dialog's SCAN and EXIT buttons.
+constexpr int kIdScan = 1015;
+constexpr int kIdExit = 1014;
+
+BOOL CALLBACK FindScanningDialog(HWND window, LPARAM found)
+{
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(window) && GetDlgItem(window, kIdScan)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The dialog as installed: twscan --ui shows it (the dialog found the data
+// source's module through the model file, or a message box would say it
+// did not), SCAN is pressed, and EXIT asks the application to close. A page
+// that SCAN delivers within the wait is checked like any other; a dialog
+// that does not scan yet only has to open and close cleanly.
+void ExpectSessionWithDialog(const ScratchFolder& scratch)
+{
+    const std::string first = scratch.Path("dialog1.bmp");
+    RunResult run;
+    std::thread session([&] {
+        run = RunTwscan({"--dismiss", "--source", "Tovrin", "--ui", "--xfer", "memory", "--timeout", "60", "--out",
+                         scratch.Path("dialog%d.bmp")});
+    });
+    HWND dialog = nullptr;
+    for (int waited = 0; waited < 600 && !dialog; ++waited) {
+        EnumWindows(FindScanningDialog, reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog)
+            Sleep(100);
+    }
+    if (dialog) {
+        PostMessageA(dialog, WM_COMMAND, kIdScan, 0);
+        for (int waited = 0; waited < 200 && !PathExists(first); ++waited)
+            Sleep(100);
+        Sleep(500);
+        if (IsWindow(dialog))
+            PostMessageA(dialog, WM_COMMAND, kIdExit, 0);
+    }
+    session.join();
+    ASSERT_NE(dialog, nullptr) << "no dialog appeared\n" << Describe(run);
+    EXPECT_FALSE(run.timedOut) << Describe(run);
+    EXPECT_FALSE(AnyLineContains(run.ErrLines(), "message:")) << Describe(run);
+    EXPECT_FALSE(AnyLineContains(run.ErrLines(), "within")) << "not closed on request\n" << Describe(run);
+    if (run.OutLines().empty()) {
+        std::printf("SCAN in the dialog delivered no page: the dialog opened and closed\n");
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 0u) << Describe(run);
+    ASSERT_EQ(run.OutLines().size(), 1u) << Describe(run);
+    ImageLine image;
+    ASSERT_TRUE(ParseImageLine(run.OutLines()[0], image)) << run.OutLines()[0];
+    BmpFile bmp;
+    std::string error;
+    EXPECT_TRUE(LoadBmp(image.file, bmp, error)) << error;
+}
+
 size_t BareLineFeeds(const std::string& text)
 {
     size_t bare = 0;
@@ -254,6 +315,13 @@ TEST(Installer, InstallScanUpgradeUninstall)
     ScratchFolder scratch;
     for (const char* xfer : {"native", "memory", "file"})
         ExpectScan(scratch, xfer);
+    bool dialogBuilt = true;
+    for (const char* file : {"Simple.dll", "btn32d10.dll", "Pics32.dll"})
+        dialogBuilt = dialogBuilt && PathExists(ProgramFolder() + file);
+    if (dialogBuilt)
+        ExpectSessionWithDialog(scratch);
+    else
+        std::printf("the dialog or its controls are not built yet: no scan with the dialog\n");
 
     // The user's settings: kmscan32.ini (the source wrote it while scanning)
     // and a changed vscanner.ini survive an upgrade untouched.
