@@ -1,0 +1,32 @@
+// A read-only view of an image's pixel rows, as the image analysis takes it:
+// the address of the top row and the signed distance from one row to the next
+// (negative for bitmaps stored bottom-up, as BMP files and the imaging library
+// keep them).
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+struct ImageRows {
+    const BYTE* top;   // first byte of the top row
+    ptrdiff_t stride;  // bytes from a row to the one below it
+    int width;         // pixels
+    int height;        // rows
+    int bitsPerPixel;  // 1, 8 or 24 are analysed; 24 is blue, green, red
+
+    const BYTE* Row(int fromTop) const { return top + ptrdiff_t(fromTop) * stride; }
+};
+
+// A bottom-up buffer: `data` holds the bottom row first, rows `bytesPerLine` apart.
+inline ImageRows BottomUpRows(const BYTE* data, int bytesPerLine, int width, int height, int bitsPerPixel)
+{
+    const BYTE* top = height > 0 ? data + ptrdiff_t(height - 1) * bytesPerLine : data;
+    return ImageRows{top, -ptrdiff_t(bytesPerLine), width, height, bitsPerPixel};
+}
+
+// The bytes a row of `width` pixels needs, padding not included.
+inline size_t RowBytes(int width, int bitsPerPixel)
+{
+    return (size_t(width) * size_t(bitsPerPixel) + 7) / 8;
+}
