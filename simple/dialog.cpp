@@ -44,6 +44,8 @@ constexpr MessageRow kMessageTable[] = {
     {WM_LBUTTONUP, RouteMouse},
     {WM_DRAWITEM, DrawItemHandler},
     {WM_LBUTTONDBLCLK, RouteMouse},
+    {WM_CAPTURECHANGED, MouseTrackingLost},
+    {WM_CANCELMODE, MouseTrackingLost},
     {WM_PAINT, PaintPreview},
     {WM_COMMAND, CommandDispatch},
     {WM_HSCROLL, SliderHandler},

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include "pradel.h"
+#include "preview/geometry.h"
+#include "preview/infopanel.h"
 #include "records.h"
 
 // The preview pane's geometry and switches (1/300 inch in the settings,
@@ -22,6 +24,18 @@ struct PreviewArea {
     int autoSizeOn;
     int areaChanged;
     int autoSizeCacheValid;
+    // The scan-area editor and the prescan range's drag.
+    RECT rangeTopHandle;    // 10 x 10 hit squares on the range's diamonds
+    RECT rangeBottomHandle;
+    HitZones hitZones;      // of selection, rebuilt when an operation ends
+    BYTE dragZone;          // zone at button down; kZoneNone outside all
+    POINT dragLast;         // last mouse position of a move drag
+    RECT cursorClip;        // cursor confinement during a drag, screen coordinates
+    int selectionDragging;
+    int newSelectionPending; // a plain click outside the frame, until the first move
+    int rangeDragging;
+    BYTE rangeHandle;       // 0 top diamond, 1 bottom diamond
+    WORD autoSizeCache[4];  // x, y, cx, cy of the last Auto Size
 };
 
 extern ScanSettings dialogSettings;   // what all controls edit
@@ -38,7 +52,7 @@ extern HPALETTE displayPalette;
 extern BYTE displayPaletteColours[256][4]; // blue, green, red, 0
 
 extern HMENU userLevelMenu; // loaded and destroyed with the dialog; never shown
-constexpr int kInfoLabelCount = 9;
+// kInfoLabelCount: the nine labels of preview/infopanel.h.
 constexpr int kInfoLabelSize = 25;
 extern char infoLabels[kInfoLabelCount][kInfoLabelSize];
 

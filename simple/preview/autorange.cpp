@@ -41,23 +41,6 @@ inline uint32_t Luminance(const LuminanceTables& t, const BYTE* bgr)
     return uint32_t(0.299 * bgr[2] + 0.587 * bgr[1] + 0.114 * bgr[0] + 0.5);
 }
 
-// Whether the first n bytes of a and b are the same, eight at a time.
-bool SameBytes(const BYTE* a, const BYTE* b, size_t n)
-{
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        uint64_t x[2], y[2];
-        std::memcpy(x, a + i, sizeof x);
-        std::memcpy(y, b + i, sizeof y);
-        if ((x[0] ^ y[0]) | (x[1] ^ y[1]))
-            return false;
-    }
-    for (; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 // Counts n pixels of 8 bits. Runs of sixteen alike (a bed, a page's
 // margin) are counted at once.
 void CountGray(const BYTE* p, int n, uint32_t (&counts)[4][256])

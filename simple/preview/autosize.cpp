@@ -16,24 +16,6 @@ constexpr int kRunScore = 15;
 // Columns whose masks are made in one walk down the rows.
 constexpr int kColumnBlock = 64;
 
-// Whether the first n bytes of a and b are the same (eight at a time: the C
-// library's memcmp may go byte by byte).
-bool SameBytes(const BYTE* a, const BYTE* b, size_t n)
-{
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        uint64_t x[4], y[4];
-        std::memcpy(x, a + i, sizeof x);
-        std::memcpy(y, b + i, sizeof y);
-        if ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]))
-            return false;
-    }
-    for (; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 // The measured values of a band of columns, row by row: the byte of an 8-bit
 // pixel, the smallest of the three bytes of a 24-bit one (a document of any
 // colour shows its edges in its darkest channel). The last three rows made

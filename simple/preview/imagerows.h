@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 struct ImageRows {
     const BYTE* top;   // first byte of the top row
@@ -29,4 +31,22 @@ inline ImageRows BottomUpRows(const BYTE* data, int bytesPerLine, int width, int
 inline size_t RowBytes(int width, int bitsPerPixel)
 {
     return (size_t(width) * size_t(bitsPerPixel) + 7) / 8;
+}
+
+// Whether the first n bytes of a and b are the same, eight at a time (the C
+// library's memcmp may go byte by byte). Finds runs of alike pixels.
+inline bool SameBytes(const BYTE* a, const BYTE* b, size_t n)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        uint64_t x[2], y[2];
+        std::memcpy(x, a + i, sizeof x);
+        std::memcpy(y, b + i, sizeof y);
+        if ((x[0] ^ y[0]) | (x[1] ^ y[1]))
+            return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }

@@ -150,11 +150,20 @@ TEST_F(SimpleDialogTest, TheLiveDialogHasEveryControlOfTheTable)
         RECT actual;
         GetWindowRect(control, &actual);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.enabled);
+        // The pane's layout moves the ruler frame and the paper buttons
+        // (unit_simple_preview); the buttons keep their size.
+        if (row.id == IDC_RULER_FRAME)
+            continue;
+        if (row.id >= IDC_PAPER_CARD && row.id <= IDC_PAPER_LEGAL) {
+            EXPECT_EQ(actual.right - actual.left, expected.right - expected.left);
+            EXPECT_EQ(actual.bottom - actual.top, expected.bottom - expected.top);
+            continue;
+        }
         EXPECT_EQ(actual.left, expected.left);
         EXPECT_EQ(actual.top, expected.top);
         EXPECT_EQ(actual.right, expected.right);
         EXPECT_EQ(actual.bottom, expected.bottom);
-        EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.enabled);
     }
     RECT client;
     GetClientRect(dialog, &client);
