@@ -841,6 +841,31 @@ TEST_F(SimpleActionsTest, PrescanFailuresReportAndEmptyThePreview)
     }
 }
 
+TEST_F(SimpleActionsTest, AutoSizeFramesTheBuiltInPagesDocumentOnARealPrescan)
+{
+    HWND dialog = Open("0x00300109", "128");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialogSettings.scanMethod, 2);
+    Command(dialog, IDC_PRESCAN);
+    ASSERT_TRUE(PathExists(WindowsFile("\\kmpre.bmp")));
+    Press(dialog, IDC_AUTOSIZE);
+    // Where the virtual scanner draws the document: a margin of a twelfth
+    // across, a sixteenth above and a tenth below.
+    const int bedWidth = dialogSettings.prescanWidth, bedLength = dialogSettings.prescanLength;
+    const int left = bedWidth / 12, right = bedWidth - bedWidth / 12;
+    const int top = bedLength / 16, bottom = bedLength - bedLength / 10;
+    // Within three pixels of the prescan.
+    ASSERT_GT(previewArea.previewWidth, 0);
+    const int slack = 3 * bedWidth / previewArea.previewWidth + 1;
+    std::printf("document %d,%d %dx%d; Auto Size %d,%d %dx%d; slack %d units\n", left, top, right - left,
+                bottom - top, dialogSettings.x, dialogSettings.y, dialogSettings.cx, dialogSettings.cy, slack);
+    EXPECT_NEAR(dialogSettings.x, left, slack);
+    EXPECT_NEAR(dialogSettings.y, top, slack);
+    EXPECT_NEAR(dialogSettings.x + dialogSettings.cx, right, slack);
+    EXPECT_NEAR(dialogSettings.y + dialogSettings.cy, bottom, slack);
+    EXPECT_EQ(previewArea.autoSizeOn, 1);
+}
+
 TEST_F(SimpleActionsTest, AutoSizeAfterThePrescanFileVanishedKeepsTheDialog)
 {
     HWND dialog = Open();
