@@ -99,8 +99,8 @@ sleep 0.3
 xdotool key Return
 question=$(probe box 10) || question=""
 shot userlevel-question
-check "the switch asks \"This UI will be changed to EXPERT version.\"" \
-    [ "$question" = "This UI will be changed to EXPERT version. " ]
+check "the switch asks \"This UI will be changed to EXPERT version.\" (the profile read strips the default's trailing blank)" \
+    [ "$question" = "This UI will be changed to EXPERT version." ]
 ok=$(probe boxbutton 1) && click 1 $ok
 reloaded=""
 for i in $(seq 1 60); do
@@ -115,7 +115,9 @@ rest_mouse
 sleep 0.5
 shot reloaded
 
-# PRESCAN: the page appears in the pane.
+# COLOR, then PRESCAN: the page appears in the pane.
+click_control 1113
+sleep 1
 rm -f "$windows/kmpre.bmp"
 click_control 1016
 wait_for_file "$windows/kmpre.bmp" 30 || true
@@ -144,7 +146,7 @@ resolution=$(probe value 106)
 check "the typed resolution is 200 (edit shows $resolution)" [ "$resolution" = 200 ]
 
 # The resolution slider: a click right of the thumb steps 50 dpi.
-point=$(probe at 1000 0.93 0.5)
+point=$(probe at 1000 0.75 0.5)
 # shellcheck disable=SC2086
 click 1 $point
 sleep 0.5
@@ -172,9 +174,11 @@ if [ -n "$size" ] && [ -n "$cx" ] && [ -n "$cy" ] && [ -n "$dpi" ]; then
     set -- $size
     ew=$((cx * dpi / 300))
     eh=$((cy * dpi / 300))
-    # The scanner aligns a line to a few pixels.
-    check "the image (${1}x$2) has the frame's size at $dpi dpi (${ew}x$eh, within 8 pixels)" \
-        [ $(( ($1 - ew) * ($1 - ew) <= 64 && ($2 - eh) * ($2 - eh) <= 64 )) = 1 ]
+    # The data source cuts a line down to its pixel multiple (32 at most
+    # for this transfer); the lines are the frame's.
+    check "the image (${1}x$2) has the frame's size at $dpi dpi (${ew}x$eh; width cut to a multiple of 32 at most)" \
+        [ $(( $1 <= ew && ew - $1 < 32 && ($2 - eh) * ($2 - eh) <= 1 )) = 1 ]
+    check "the image is in colour" [ "$(printf '%s' "$line" | sed -n 's/.*, \([0-9]*\) bits,.*/\1/p')" = 24 ]
     check "Auto Size framed less than the whole bed" [ "$cx" -lt 2550 ] && [ "$cy" -lt 3508 ]
     check "the resolution stored is the slider's 250" [ "$dpi" = 250 ]
 fi
