@@ -1038,6 +1038,12 @@ TEST_F(SimpleActionsTest, TheUserLevelSwitchRecordsTheChoiceAndCloses)
     WriteProfileStringA("Kelmora Scanner", "UI change", nullptr);
 }
 
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    EndMenu();
+}
+
 TEST_F(SimpleActionsTest, ARightClickOnTheUserFigureOffersTheMenu)
 {
     HWND dialog = Open();
@@ -1049,10 +1055,7 @@ TEST_F(SimpleActionsTest, ARightClickOnTheUserFigureOffersTheMenu)
                                MAKELPARAM(figure.right + 50, figure.bottom + 50)),
               FALSE);
     // On the figure the menu opens (and closes again on the timer's Esc).
-    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        KillTimer(nullptr, timer);
-        EndMenu();
-    });
+    SetTimer(nullptr, 0, 100, CloseMenu);
     EXPECT_EQ(SimpleDialogProc(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(dialog),
                                MAKELPARAM(figure.left + 2, figure.top + 2)),
               TRUE);

@@ -401,6 +401,14 @@ TEST_F(SimpleDialogTest, ExitWithoutACloseEntryStillClosesTheDialog)
     EXPECT_FALSE(IsWindow(dialog));
 }
 
+static void CALLBACK CancelGamma(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (HWND gamma = FindWindowA("#32770", "SET GAMMA VALUE")) {
+        KillTimer(nullptr, timer);
+        PostMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
 TEST_F(SimpleDialogTest, CommandsWithoutAnEntryReturnZero)
 {
     HWND dialog = OpenWithScanner();
@@ -412,12 +420,7 @@ TEST_F(SimpleDialogTest, CommandsWithoutAnEntryReturnZero)
     EXPECT_TRUE(IsWindow(dialog));
     // GAMMA runs its modal dialog (closed here by its Cancel: result 0);
     // the user-level switch, its question answered OK, closes the dialog.
-    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        if (HWND gamma = FindWindowA("#32770", "SET GAMMA VALUE")) {
-            KillTimer(nullptr, timer);
-            PostMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
-        }
-    });
+    SetTimer(nullptr, 0, 50, CancelGamma);
     EXPECT_EQ(CommandDispatch(dialog, WM_COMMAND, 1326, 0), 0);
     EXPECT_EQ(CommandDispatch(dialog, WM_COMMAND, 1803, 0), 1);
     EXPECT_FALSE(IsWindow(dialog));
