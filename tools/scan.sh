@@ -76,8 +76,10 @@ sh "$root/tools/setup.sh"
 sh "$root/tools/wine-install.sh" "$prefix" "$bin"
 if [ "$ui" = 1 ]; then
     # The install script chose the null driver; the dialog needs X11.
-    WINEPREFIX="$prefix" WINEDEBUG=-all /usr/lib/wine/wine64 reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f \
-        >/dev/null 2>&1 || true
+    # (Without the display: a prefix started on X keeps its desktop
+    # process, and the wait for the server would not end.)
+    env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all /usr/lib/wine/wine64 reg delete \
+        'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
     WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -w
     echo "scan.sh: the dialog opens on $DISPLAY; PRESCAN, frame the document, SCAN (EXIT to stop)"
 fi
