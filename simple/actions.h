@@ -12,3 +12,19 @@ INT_PTR ExitCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR TimerHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Releases the dialog; nothing while a prescan runs.
 void TearDownDialog(HWND dialog);
+
+// The key states SCAN reads (Shift: store one page of a multi-page job;
+// Ctrl: scan with the settings already stored). Tests replace it.
+using KeyDownFn = bool (*)(int virtualKey);
+extern KeyDownFn scanKeyDown;
+
+// The prescan files in the Windows directory.
+constexpr const char* kPrescanFile = "\\kmpre.bmp";
+constexpr const char* kSecondPrescanFile = "\\kmprec.bmp";
+// The data source refused the prescan for running print jobs and told the
+// user itself.
+constexpr int kPrescanPrintJobs = 700;
+// The scan area is smaller than a scan allows.
+constexpr LONG kErrorAreaTooSmall = 710;
+constexpr UINT kPrescanPollingPeriod = 200;
+constexpr UINT kScanLockPeriod = 3000;

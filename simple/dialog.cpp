@@ -3,6 +3,7 @@
 #include "actions.h"
 #include "dialogstate.h"
 #include "faces.h"
+#include "gamma.h"
 #include "pane.h"
 #include "parameters.h"
 #include "resolution.h"
@@ -51,6 +52,8 @@ constexpr MessageRow kMessageTable[] = {
     {WM_VSCROLL, SliderHandler},
     {WM_INITDIALOG, InitDialog},
     {WM_DESTROY, DialogDestroyed},
+    // The way to the user-level switch (a right click on the USER figure).
+    {WM_CONTEXTMENU, ContextMenuHandler},
 };
 
 struct CommandRow {

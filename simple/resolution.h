@@ -5,13 +5,15 @@
 
 // The number edit's messages and range record.
 #include "pics32.h"
+// The slider's mapping and stepping, as values.
+#include "preview/resolutionslider.h"
 
 // Sets a number edit's range (minimum and maximum as doubles).
 void SetNumEditRange(HWND edit, double minimum, double maximum);
 
-// The resolution slider: dpi up to 600, then 600 to maxResolution spread
-// over the positions 600 to 1200.
-int ResolutionToSlider(int resolution, int maxResolution);
+// DIFFUSION only up to the optical resolution; a chosen diffusion then
+// shows as HALFTONE on the buttons (the settings keep diffusion).
+void ApplyDiffusionRule(HWND dialog);
 
 INT_PTR NumberEditCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR SliderHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

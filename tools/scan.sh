@@ -5,11 +5,22 @@
 # --out says otherwise). Options are twscan's; they come after the defaults
 # used here (--source Tovrin --xfer memory --pixel rgb --dpi 150), so any of them can be
 # changed. Paths given to --out and --log are the caller's paths.
+# With --ui the scanning dialog opens on the person's X display (DISPLAY)
+# through Wine's X11 driver, in a prefix of its own (scan-ui-prefix; the
+# other prefixes use the null driver), and message boxes wait for the person.
 # Usage: tools/scan.sh [twscan options]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix="$root/build/x86_64/scan-prefix"
 bin="$root/build/x86_64/bin"
+ui=0
+for arg in "$@"; do
+    [ "$arg" = --ui ] && ui=1
+done
+if [ "$ui" = 1 ]; then
+    prefix="$root/build/x86_64/scan-ui-prefix"
+    [ -n "${DISPLAY:-}" ] || { echo "$0: --ui needs an X display (DISPLAY is not set)" >&2; exit 1; }
+fi
 
 # A path of the caller as the Windows programs in the prefix see it: the
 # whole file system is drive Z:. Windows paths pass as they are.
@@ -63,6 +74,15 @@ sh "$root/tools/setup.sh"
 # CMakeLists.txt); the test command builds the rest.
 (cd "$root" && cmake --preset x86_64 >/dev/null && cmake --build --preset x86_64 --target scan_targets)
 sh "$root/tools/wine-install.sh" "$prefix" "$bin"
+if [ "$ui" = 1 ]; then
+    # The install script chose the null driver; the dialog needs X11.
+    # (Without the display: a prefix started on X keeps its desktop
+    # process, and the wait for the server would not end.)
+    env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all /usr/lib/wine/wine64 reg delete \
+        'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
+    WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -w
+    echo "scan.sh: the dialog opens on $DISPLAY; PRESCAN, frame the document, SCAN (EXIT to stop)"
+fi
 
 stop_server() {
     WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
@@ -71,8 +91,14 @@ trap stop_server EXIT
 
 output="$root/build/x86_64/scan-output.txt"
 status=0
-sh "$root/tools/wine-run.sh" "$prefix" "$bin/twscan.exe" --dismiss --xfer memory --pixel rgb --dpi 150 \
-    --source Tovrin --out "$(to_windows scan%d.bmp)" "$@" > "$output" || status=$?
+if [ "$ui" = 1 ]; then
+    # A person takes their time: an hour before twscan gives up.
+    WINEPREFIX="$prefix" WINEDEBUG=-all /usr/lib/wine/wine64 "$bin/twscan.exe" --xfer memory --pixel rgb \
+        --dpi 150 --source Tovrin --timeout 3600 --out "$(to_windows scan%d.bmp)" "$@" > "$output" || status=$?
+else
+    sh "$root/tools/wine-run.sh" "$prefix" "$bin/twscan.exe" --dismiss --xfer memory --pixel rgb --dpi 150 \
+        --source Tovrin --out "$(to_windows scan%d.bmp)" "$@" > "$output" || status=$?
+fi
 cat "$output"
 sed -n 's/^image [0-9]*: [0-9]*x[0-9]*, [0-9]* bits, //p' "$output" | while IFS= read -r file; do
     echo "scan.sh: saved $(to_unix "$file")"

@@ -149,3 +149,25 @@ TEST_F(SimpleSessionTest, HostileConfigurationGivesDefaultsAndCuts)
     EXPECT_LE(resolution, 19200);
     ExpectClosedOnRequest(run);
 }
+
+TEST_F(SimpleSessionTest, ScanDeliversTheStoredFrameAtItsResolution)
+{
+    SetScannerKey("Scanner", "Type", "128");
+    // A frame of 4.27 x 3 inches at 150 dpi (640 pixels across, a whole
+    // multiple of the data source's pixel multiple), in colour; the dialog
+    // stores what it shows and tells the data source that a transfer is
+    // ready.
+    settingsIni.Write("[Kelmora Scanner]\r\nAutoSize=0\r\n[1]\r\nResolution=150\r\nImage Type=3\r\nx=300\r\n"
+                      "y=600\r\nCx=1280\r\nCy=900\r\n");
+    const RunResult run = Session([&](HWND dialog) { SendMessageA(dialog, WM_COMMAND, kIdScan, 0); });
+    EXPECT_EQ(run.exitCode, 0u) << Describe(run);
+    ImageLine image;
+    bool found = false;
+    for (const std::string& line : run.OutLines())
+        found = found || ParseImageLine(line, image);
+    ASSERT_TRUE(found) << Describe(run);
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 450);
+    EXPECT_EQ(image.bits, 24);
+    EXPECT_NE(ReadWholeFile(settingsIni.Path()).find("AutoSize=0"), std::string::npos);
+}

@@ -401,15 +401,29 @@ TEST_F(SimpleDialogTest, ExitWithoutACloseEntryStillClosesTheDialog)
     EXPECT_FALSE(IsWindow(dialog));
 }
 
+static void CALLBACK CancelGamma(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (HWND gamma = FindWindowA("#32770", "SET GAMMA VALUE")) {
+        KillTimer(nullptr, timer);
+        PostMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
 TEST_F(SimpleDialogTest, CommandsWithoutAnEntryReturnZero)
 {
     HWND dialog = OpenWithScanner();
     ASSERT_NE(dialog, nullptr);
     for (WPARAM id : {1801, 1017, 1018, 100, 105, 1000, 1002, 4711})
         EXPECT_EQ(CommandDispatch(dialog, WM_COMMAND, id, 0), 0) << id;
-    for (WPARAM id : {106, 1109, 1704, 1324, 1105, 1114, 1325, 1326, 1106, 1016, 1115, 1015, 1330, 1803})
+    for (WPARAM id : {106, 1109, 1704, 1324, 1105, 1114, 1325, 1106, 1016, 1115, 1015, 1330})
         EXPECT_EQ(CommandDispatch(dialog, WM_COMMAND, id, 0), 1) << id;
     EXPECT_TRUE(IsWindow(dialog));
+    // GAMMA runs its modal dialog (closed here by its Cancel: result 0);
+    // the user-level switch, its question answered OK, closes the dialog.
+    SetTimer(nullptr, 0, 50, CancelGamma);
+    EXPECT_EQ(CommandDispatch(dialog, WM_COMMAND, 1326, 0), 0);
+    EXPECT_EQ(CommandDispatch(dialog, WM_COMMAND, 1803, 0), 1);
+    EXPECT_FALSE(IsWindow(dialog));
 }
 
 TEST_F(SimpleDialogTest, TheDialogIsLightGrey)

@@ -1,0 +1,122 @@
+// uiprobe: answers a script's questions about the scanning dialog from
+// outside its process.
+//   uiprobe wait SECONDS        waits for the dialog; prints its handle
+//   uiprobe gone SECONDS        waits until no dialog is shown
+//   uiprobe where ID            screen point in the middle of control ID
+//   uiprobe at ID FX FY         screen point at fractions FX, FY (0..1) of control ID
+//   uiprobe value ID            the value of number edit ID
+//   uiprobe box SECONDS         waits for a message box; prints its text
+//   uiprobe boxbutton ID        screen point in the middle of that box's button ID
+// Exit status 0 when the answer was found, 1 otherwise.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kScanButton = 1015;
+constexpr UINT kNumEditGetValue = 1162;
+
+struct Search {
+    bool messageBox;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfKind(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<Search*>(data);
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    const bool dialog = GetDlgItem(window, kScanButton) != nullptr;
+    // A message box: a dialog with a static text (id 0xFFFF) and no scan button.
+    const bool box = !dialog && GetDlgItem(window, 0xFFFF) != nullptr && GetDlgItem(window, IDOK) != nullptr;
+    if ((search->messageBox && box) || (!search->messageBox && dialog)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND Find(bool messageBox)
+{
+    Search search{messageBox, nullptr};
+    EnumWindows(FindWindowOfKind, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitFor(bool messageBox, double seconds)
+{
+    for (DWORD waited = 0; waited <= DWORD(seconds * 1000); waited += 100) {
+        if (HWND window = Find(messageBox))
+            return window;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+bool PrintPoint(HWND control, double fx, double fy)
+{
+    RECT rect;
+    if (!control || !GetWindowRect(control, &rect))
+        return false;
+    std::printf("%ld %ld\n", rect.left + long((rect.right - rect.left) * fx),
+                rect.top + long((rect.bottom - rect.top) * fy));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: uiprobe wait|gone|where|at|value|box|boxbutton ARG...\n");
+        return 2;
+    }
+    const std::string what = argv[1];
+    const double number = std::atof(argv[2]);
+    if (what == "wait") {
+        HWND dialog = WaitFor(false, number);
+        if (!dialog)
+            return 1;
+        std::printf("%p\n", static_cast<void*>(dialog));
+        return 0;
+    }
+    if (what == "gone") {
+        for (DWORD waited = 0; waited <= DWORD(number * 1000); waited += 100) {
+            if (!Find(false))
+                return 0;
+            Sleep(100);
+        }
+        return 1;
+    }
+    if (what == "box") {
+        HWND box = WaitFor(true, number);
+        if (!box)
+            return 1;
+        char text[512] = "";
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        std::printf("%s\n", text);
+        return 0;
+    }
+    if (what == "boxbutton") {
+        HWND box = Find(true);
+        return box && PrintPoint(GetDlgItem(box, int(number)), 0.5, 0.5) ? 0 : 1;
+    }
+    HWND dialog = Find(false);
+    if (!dialog)
+        return 1;
+    HWND control = GetDlgItem(dialog, int(number));
+    if (what == "where")
+        return PrintPoint(control, 0.5, 0.5) ? 0 : 1;
+    if (what == "at" && argc >= 5)
+        return PrintPoint(control, std::atof(argv[3]), std::atof(argv[4])) ? 0 : 1;
+    if (what == "value" && control) {
+        std::printf("%ld\n", long(SendMessageA(control, kNumEditGetValue, 0, 0)));
+        return 0;
+    }
+    return 1;
+}
