@@ -12,6 +12,7 @@
 #include "parameters.h"
 #include "profile.h"
 #include "resolution.h"
+#include "scanrules.h"
 #include "simpleres.h"
 
 namespace {
@@ -57,21 +58,6 @@ void SetSlider(HWND dialog, int id, int minimum, int maximum, int position)
 void ShowNumber(HWND dialog, int id, int value)
 {
     SendDlgItemMessageA(dialog, id, kNumEditShowValue, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
-}
-
-// The image-type button that stands for the settings.
-int ImageTypeButton(const ScanSettings& s)
-{
-    switch (s.imageType) {
-    case 0:
-        return s.halftone == 1 ? IDC_DIFFUSION : IDC_LINEART;
-    case 1:
-        return s.halftone == 1 ? IDC_HALFTONE : IDC_DIFFUSION;
-    case 2:
-        return IDC_GRAY;
-    default:
-        return IDC_COLOR;
-    }
 }
 
 void LoadCursors()
@@ -198,7 +184,7 @@ void ShowSettingsInControls(HWND dialog, ScanSettings* s, const ScannerAbility*)
     SetButton(dialog, IDC_DESCREEN, s->descreenMode);
     SetButton(dialog, IDC_INVERT, s->invertImage);
 
-    SetButton(dialog, ImageTypeButton(*s), 1);
+    SetButton(dialog, ImageTypeButtonRuleA(*s), 1);
     SetButton(dialog, s->scanSpeed ? IDC_QUALITY : IDC_SPEED, 1);
 
     if (s->scanMethod < 2)
