@@ -24,15 +24,13 @@ for tool in xvfb-run import convert xdotool; do
     command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
 done
 
-sh "$here/wine-install.sh" "$prefix" "$bin" >/dev/null
+sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
 WINEPREFIX=$(cd "$prefix" && pwd)
 export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
-"$WINE" reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
-"$WINESERVER" -w
 
 windows=$WINEPREFIX/drive_c/windows
 if [ -n "$prescan" ]; then

@@ -73,15 +73,11 @@ sh "$root/tools/setup.sh"
 # Only what the scan installs and runs (the scan_targets list in
 # CMakeLists.txt); the test command builds the rest.
 (cd "$root" && cmake --preset x86_64 >/dev/null && cmake --build --preset x86_64 --target scan_targets)
-sh "$root/tools/wine-install.sh" "$prefix" "$bin"
 if [ "$ui" = 1 ]; then
-    # The install script chose the null driver; the dialog needs X11.
-    # (Without the display: a prefix started on X keeps its desktop
-    # process, and the wait for the server would not end.)
-    env -u DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all /usr/lib/wine/wine64 reg delete \
-        'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
-    WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -w
+    sh "$root/tools/wine-install-x11.sh" "$prefix" "$bin"
     echo "scan.sh: the dialog opens on $DISPLAY; PRESCAN, frame the document, SCAN (EXIT to stop)"
+else
+    sh "$root/tools/wine-install.sh" "$prefix" "$bin"
 fi
 
 stop_server() {

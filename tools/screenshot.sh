@@ -20,16 +20,13 @@ for tool in xvfb-run import; do
     command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
 done
 
-sh "$here/wine-install.sh" "$prefix" "$bin" >/dev/null
+sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
 WINEPREFIX=$(cd "$prefix" && pwd)
 export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
-# The install script chose the null driver; windows on a screen need X11.
-"$WINE" reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
-"$WINESERVER" -w
 
 mkdir -p "$(dirname "$out")"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")

@@ -24,11 +24,8 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     for tool in xvfb-run xdotool import; do
         command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
     done
-    sh "$here/wine-install.sh" "$prefix" "$bin" >/dev/null
+    sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
     export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    # The install script chose the null driver; a screen needs X11.
-    /usr/lib/wine/wine64 reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
-    /usr/lib/wine/wineserver64 -w
     # A fresh start: no settings from an earlier run.
     rm -f "$prefix/drive_c/windows/kmscan32.ini" "$prefix/drive_c/windows/kmpre.bmp"
     rm -rf "$out"

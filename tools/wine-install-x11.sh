@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the driver into a Wine prefix as tools/wine-install.sh does, then
+# gives the prefix Wine's X11 driver, for windows on a screen (the install
+# script chooses the null driver, which the tests use).
+# Usage: tools/wine-install-x11.sh PREFIX BIN_DIR
+set -eu
+[ $# -eq 2 ] || { echo "usage: $0 PREFIX BIN_DIR" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+sh "$here/wine-install.sh" "$1" "$2"
+WINEPREFIX=$(cd "$1" && pwd)
+export WINEPREFIX
+# Without the display: a prefix started on X keeps its desktop process, and
+# the wait for the server would not end.
+env -u DISPLAY WINEDEBUG=-all /usr/lib/wine/wine64 reg delete 'HKCU\Software\Wine\Drivers' \
+    /v Graphics /f >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver64 -w
