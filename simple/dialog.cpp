@@ -19,11 +19,29 @@ INT_PTR DialogBackground(HWND, UINT, WPARAM wParam, LPARAM)
     return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
 }
 
+// A picture strip of the template (a static control with SS_BITMAP) loads
+// its bitmap itself and leaves it behind when it is destroyed, so every
+// dialog would keep one bitmap a strip: the dialog takes each one back and
+// deletes it. The control holds none afterwards, so none is deleted twice.
+BOOL CALLBACK ReleaseStripBitmap(HWND child, LPARAM)
+{
+    char className[8] = "";
+    GetClassNameA(child, className, sizeof className);
+    if (lstrcmpiA(className, "Static") == 0 &&
+        (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+        auto bitmap = reinterpret_cast<HGDIOBJ>(SendMessageA(child, STM_SETIMAGE, IMAGE_BITMAP, 0));
+        if (bitmap)
+            DeleteObject(bitmap);
+    }
+    return TRUE;
+}
+
 // A host that destroys the dialog when the application disables the source
 // runs nothing but this: what the dialog still owns is released here, and
-// the clean-up on EXIT finds it released.
-INT_PTR DialogDestroyed(HWND, UINT, WPARAM, LPARAM)
+// the clean-up on EXIT finds it released. The children still exist here.
+INT_PTR DialogDestroyed(HWND dialog, UINT, WPARAM, LPARAM)
 {
+    EnumChildWindows(dialog, ReleaseStripBitmap, 0);
     ReleaseDialogResources();
     return TRUE;
 }

@@ -40,7 +40,9 @@ void WINAPI CountNotification(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, 
 
 const char kModel[] = "[DS]\r\nPRODUCTNAME=Tovrin\r\nPATH=\\twain_64\\\r\nDSNAME=sane.ds\r\n"
                       "[LANGUAGE]\r\nLANGUAGE=English\r\n"
-                      "[English]\r\nSCANMODE=tevran.dll\r\nTWDSM=morlin.dll\r\n";
+                      "[UI version]\r\nUI Num=1\r\n0=Easy\r\n[Easy]\r\nfunction=CreateSimpleDialog\r\n"
+                      "[English]\r\nSCANMODE=tevran.dll\r\nTWDSM=morlin.dll\r\nPRADEL=pradel.dll\r\n"
+                      "Easy=Simple.dll\r\n";
 
 struct Usage {
     SIZE_T pagefile;
@@ -105,7 +107,9 @@ protected:
         setCallback(CountNotification);
         transfersAnnounced = 0;
 
-        source = LoadLibraryA((ProgramFolder() + "km7d32.ds").c_str());
+        // Where the model file says the source is: the dialog loads the
+        // source again by that name and must get this very module.
+        source = LoadLibraryA(files.CopyFromBin("km7d32.ds", "\\twain_64\\sane.ds").c_str());
         ASSERT_NE(nullptr, source);
         dsEntry = reinterpret_cast<DsEntryProc>(reinterpret_cast<void*>(GetProcAddress(source, "DS_Entry")));
         ASSERT_NE(nullptr, dsEntry);
@@ -123,9 +127,9 @@ protected:
         SourceTest::TearDown();
     }
 
-    TW_UINT16 Enable()
+    TW_UINT16 Enable(TW_BOOL showUi = FALSE)
     {
-        TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
+        TW_USERINTERFACE ui{showUi, FALSE, nullptr};
         return dsEntry(&app, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
     }
     TW_UINT16 Disable()
@@ -212,4 +216,56 @@ TEST_F(MemoryTest, NativeAcquisitionsKeepNothing)
     SmallGrayImage();
     ExpectNothingKept("acquisitions with a native transfer", [this] { return Acquire(); });
     EXPECT_EQ(kWarmUp + kCycles, transfersAnnounced);
+}
+
+// The scanning dialog at every enable: after each disable no window of the
+// dialog and no module of the plug-in is left, and after the close neither
+// is the driver. A dialog created and destroyed costs this Wine about 3 KiB
+// of its own a cycle, so the bound here is 8 KiB a cycle: a preview image,
+// a palette or a work buffer kept per cycle is far more than that.
+TEST_F(MemoryTest, EnablesWithTheDialogLeaveNothingBehind)
+{
+    for (const char* dll : {"Simple.dll", "pradel.dll"})
+        files.CopyFromBin(dll, std::string("\\twain_64\\") + dll);
+    files.CopyFromBin("btn32d10.dll", "\\btn32d10.dll");
+    files.Remove("\\kmpre.bmp");
+
+    constexpr int kDialogWarmUp = 5;
+    constexpr int kDialogCycles = 100;
+    constexpr SIZE_T kDialogBound = 8 * 1024 * kDialogCycles;
+    int baseWindows = Measure().windows;
+    auto cycle = [&](int i) {
+        if (Enable(TRUE) != TWRC_SUCCESS)
+            return ::testing::AssertionFailure() << "enable " << i;
+        Pump();
+        if (!GetModuleHandleA("Simple.dll"))
+            return ::testing::AssertionFailure() << "no dialog plug-in at enable " << i;
+        const int open = Measure().windows;
+        if (open <= baseWindows)
+            return ::testing::AssertionFailure() << "no dialog window at enable " << i;
+        if (Disable() != TWRC_SUCCESS)
+            return ::testing::AssertionFailure() << "disable " << i;
+        Pump();
+        if (GetModuleHandleA("Simple.dll"))
+            return ::testing::AssertionFailure() << "the plug-in stays loaded after disable " << i;
+        if (Measure().windows != baseWindows)
+            return ::testing::AssertionFailure() << "windows left after disable " << i;
+        return ::testing::AssertionSuccess();
+    };
+    for (int i = 0; i < kDialogWarmUp; ++i)
+        ASSERT_TRUE(cycle(i));
+    const Usage before = Measure();
+    for (int i = 0; i < kDialogCycles; ++i)
+        ASSERT_TRUE(cycle(i));
+    const Usage after = Measure();
+    std::printf("%d enables with the dialog: page-file usage %.1f KiB -> %.1f KiB (%+.1f KiB, bound %.0f KiB)\n",
+                kDialogCycles, before.pagefile / 1024.0, after.pagefile / 1024.0,
+                (double(after.pagefile) - double(before.pagefile)) / 1024.0, kDialogBound / 1024.0);
+    EXPECT_LE(after.pagefile, before.pagefile + kDialogBound);
+
+    ASSERT_EQ(TWRC_SUCCESS, dsEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &sourceId));
+    dsEntry = nullptr;
+    EXPECT_EQ(nullptr, GetModuleHandleA("morlin.dll"));
+    EXPECT_EQ(nullptr, GetModuleHandleA("tevran.dll"));
+    EXPECT_EQ(baseWindows, Measure().windows);
 }
