@@ -1,5 +1,6 @@
 // The library entry of Simple.dll.
 #include "binding.h"
+#include "dialogstate.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
@@ -12,6 +13,12 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
         // them from here then could run code already detached.
         if (!reserved)
             ReleaseLibraries();
+        // The display palette lives as long as the library: a host loads the
+        // plug-in again at every enable, and each load would keep one.
+        if (displayPalette) {
+            DeleteObject(displayPalette);
+            displayPalette = nullptr;
+        }
         return TRUE;
     default:
         return TRUE;
