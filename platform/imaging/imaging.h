@@ -155,6 +155,28 @@ int WINAPI L_ColorResBitmap(BitmapHandle* source, BitmapHandle* destination, int
 
 } // extern "C"
 
+// Direct access to a bitmap's pixels for the length of a scope: begun at
+// construction, ended on every way out.
+class ImagingAccess {
+public:
+    explicit ImagingAccess(BitmapHandle* bitmap)
+        : bitmap_(bitmap), ok_(L_BeginAccess(bitmap) == kImagingSuccess)
+    {
+    }
+    ~ImagingAccess()
+    {
+        if (ok_)
+            L_EndAccess(bitmap_);
+    }
+    ImagingAccess(const ImagingAccess&) = delete;
+    ImagingAccess& operator=(const ImagingAccess&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    BitmapHandle* bitmap_;
+    bool ok_;
+};
+
 // Function pointer types, for binding by GetProcAddress.
 typedef int(WINAPI* LoadFileProc)(const char*, BitmapHandle*, int, int, unsigned, ImagingCallback,
                                   void*);

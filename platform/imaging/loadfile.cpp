@@ -47,27 +47,6 @@ bool ReadAt(HANDLE file, uint64_t offset, void* buffer, uint32_t size)
     return true;
 }
 
-// Ends direct access on every exit.
-class Access {
-public:
-    explicit Access(BitmapHandle* bitmap)
-        : bitmap_(bitmap), ok_(L_BeginAccess(bitmap) == kImagingSuccess)
-    {
-    }
-    ~Access()
-    {
-        if (ok_)
-            L_EndAccess(bitmap_);
-    }
-    Access(const Access&) = delete;
-    Access& operator=(const Access&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    BitmapHandle* bitmap_;
-    bool ok_;
-};
-
 void ReadPalette(const uint8_t* head, const BmpLayout& layout, BitmapHandle* bitmap)
 {
     std::memset(bitmap->palette, 0, sizeof bitmap->palette);
@@ -81,7 +60,7 @@ void ReadPalette(const uint8_t* head, const BmpLayout& layout, BitmapHandle* bit
 // BI_RGB rows are stored as the bitmap keeps them, top-down ones turned over.
 int ReadPlainPixels(HANDLE file, const BmpLayout& layout, BitmapHandle* bitmap)
 {
-    Access access(bitmap);
+    ImagingAccess access(bitmap);
     if (!access.ok())
         return kImagingNoMemory;
     if (!ReadAt(file, layout.dataOffset, bitmap->data, bitmap->dataSize))
@@ -149,7 +128,7 @@ int DecodePixels(HANDLE file, const BmpLayout& layout, BitmapHandle* bitmap)
     int result = kImagingFileFormat;
     if (lines > 0) {
         GdiFlush();
-        Access access(bitmap);
+        ImagingAccess access(bitmap);
         if (access.ok()) {
             std::memcpy(bitmap->data, decoded, bitmap->dataSize);
             result = kImagingSuccess;
@@ -165,7 +144,7 @@ int DecodePixels(HANDLE file, const BmpLayout& layout, BitmapHandle* bitmap)
 
 void SwapRedBlue(BitmapHandle* bitmap)
 {
-    Access access(bitmap);
+    ImagingAccess access(bitmap);
     if (!access.ok())
         return;
     const int step = bitmap->bitsPerPixel / 8;

@@ -21,24 +21,6 @@ void ReleasePreview(PreviewImage* image)
     std::memset(&image->bitmap, 0, sizeof image->bitmap);
 }
 
-// Ends direct access of a bitmap when it goes out of scope.
-class Access {
-public:
-    explicit Access(BitmapHandle* bitmap) : bitmap_(bitmap), ok_(L_BeginAccess(bitmap) == kImagingSuccess) {}
-    ~Access()
-    {
-        if (ok_)
-            L_EndAccess(bitmap_);
-    }
-    Access(const Access&) = delete;
-    Access& operator=(const Access&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    BitmapHandle* bitmap_;
-    bool ok_;
-};
-
 // Frees a loaded bitmap when it goes out of scope.
 struct LoadedBitmap {
     BitmapHandle handle{};
@@ -60,7 +42,7 @@ bool Render(BitmapHandle* source, const ScanSettings& settings, BitmapHandle* ou
     BYTE curve[256];
     BuildPreviewCurve(tone, curve);
 
-    Access in(source), target(out);
+    ImagingAccess in(source), target(out);
     if (!in.ok() || !target.ok())
         return false;
     std::vector<BYTE> gray(kind == PreviewKind::Dithered ? width : 0);
