@@ -2,6 +2,7 @@
 #include "preview/autorange.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -11,18 +12,27 @@ bool IsEmpty(const RECT& r)
     return r.left >= r.right || r.top >= r.bottom;
 }
 
-// Luminance tables: 299 R + 587 G + 114 B + 500 is a thousand times the
-// rounded luminance plus a remainder. Only when the remainder is 0 can the
-// floating-point formula land one bin lower, so those few pixels take it.
+// Luminance by tables: each entry is 2^22 times its share of
+// 0.299 R + 0.587 G + 0.114 B + 0.5, rounded down, so the top bits of the
+// sum are the rounded luminance. The three roundings lose less than 3 parts
+// of 2^22, far less than the 1/1000 that separates a weighted sum from the
+// next whole number, unless the exact value is a whole number itself: then
+// the remainder lies within 3 of a multiple of 2^22, and those few pixels
+// take the floating-point formula, which decides such sums.
+constexpr int kShift = 22;
+constexpr uint32_t kFraction = (1u << kShift) - 1;
+
 struct LuminanceTables {
-    uint32_t red[256], green[256], blue[256];
+    uint32_t red[256];
+    uint32_t greenBlue[65536]; // indexed by a pixel's first two bytes: blue | green << 8
     LuminanceTables()
     {
-        for (uint32_t v = 0; v < 256; ++v) {
-            red[v] = 299 * v;
-            green[v] = 587 * v;
-            blue[v] = 114 * v + 500;
-        }
+        for (uint64_t v = 0; v < 256; ++v)
+            red[v] = uint32_t((299 * v << kShift) / 1000);
+        for (uint64_t g = 0; g < 256; ++g)
+            for (uint64_t b = 0; b < 256; ++b)
+                greenBlue[b | g << 8] =
+                    uint32_t((587 * g << kShift) / 1000 + (114 * b << kShift) / 1000 + (1u << (kShift - 1)));
     }
 };
 
@@ -34,53 +44,123 @@ const LuminanceTables& Tables()
 
 inline uint32_t Luminance(const LuminanceTables& t, const BYTE* bgr)
 {
-    const uint32_t sum = t.blue[bgr[0]] + t.green[bgr[1]] + t.red[bgr[2]];
-    const uint32_t bin = sum / 1000;
-    if (sum != bin * 1000)
-        return bin;
+    uint16_t blueGreen;
+    std::memcpy(&blueGreen, bgr, sizeof blueGreen); // little-endian: blue | green << 8
+    const uint32_t sum = t.greenBlue[blueGreen] + t.red[bgr[2]];
+    if (((sum + 3) & kFraction) > 3)
+        return sum >> kShift;
     return uint32_t(0.299 * bgr[2] + 0.587 * bgr[1] + 0.114 * bgr[0] + 0.5);
 }
 
-// Counts n pixels of 8 bits. Runs of sixteen alike (a bed, a page's
-// margin) are counted at once.
-void CountGray(const BYTE* p, int n, uint32_t (&counts)[4][256])
+// The processor does not see ahead across the gaps between the rows of a
+// region, so the analysis asks for its bytes this far ahead itself, and for
+// the start of the next row while it counts one.
+constexpr int kAhead = 512;
+
+void PrefetchRow(const BYTE* p, size_t bytes)
+{
+    for (size_t i = 0; i < bytes && i < size_t(kAhead); i += 64)
+        __builtin_prefetch(p + i);
+}
+
+inline bool Same16(const BYTE* a, const BYTE* b)
+{
+    uint64_t x[2], y[2];
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+// Whether the sixteen 24-bit pixels at p are alike, reading only their 48 bytes.
+inline bool SixteenAlikeColour(const BYTE* p)
+{
+    return Same16(p, p + 3) && Same16(p + 16, p + 19) && Same16(p + 29, p + 32);
+}
+
+// Whether the sixteen bytes at p are alike.
+inline bool SixteenAlikeGray(const BYTE* p)
+{
+    uint64_t x[2];
+    std::memcpy(x, p, sizeof x);
+    return x[0] == x[1] && x[0] == p[0] * 0x0101010101010101ull;
+}
+
+// The counters: four sets, so that neighbouring pixels of one value do not
+// wait on each other's increment, and the run of alike groups being
+// counted, kept out of memory until it ends.
+struct Counters {
+    uint32_t counts[4][256] = {};
+    uint32_t runBin = 0, runLength = 0;
+
+    void AddRun(uint32_t bin)
+    {
+        if (bin != runBin) {
+            counts[0][runBin] += runLength;
+            runBin = bin;
+            runLength = 0;
+        }
+        runLength += 16;
+    }
+    void Finish(uint32_t histogram[256])
+    {
+        counts[0][runBin] += runLength;
+        runLength = 0;
+        for (int v = 0; v < 256; ++v)
+            histogram[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+    }
+};
+
+// Counts n pixels of 8 bits.
+void CountGray(const BYTE* p, int n, Counters& c)
 {
     int i = 0;
     for (; i + 16 <= n; i += 16) {
-        if (SameBytes(p + i, p + i + 1, 15)) {
-            counts[0][p[i]] += 16;
+        __builtin_prefetch(p + i + kAhead);
+        if (SixteenAlikeGray(p + i)) {
+            c.AddRun(p[i]);
             continue;
         }
         for (int j = i; j < i + 16; j += 4) {
-            ++counts[0][p[j]];
-            ++counts[1][p[j + 1]];
-            ++counts[2][p[j + 2]];
-            ++counts[3][p[j + 3]];
+            ++c.counts[0][p[j]];
+            ++c.counts[1][p[j + 1]];
+            ++c.counts[2][p[j + 2]];
+            ++c.counts[3][p[j + 3]];
         }
     }
     for (; i < n; ++i)
-        ++counts[0][p[i]];
+        ++c.counts[0][p[i]];
 }
 
-// Counts n pixels of 24 bits, the same way.
-void CountColour(const BYTE* p, int n, uint32_t (&counts)[4][256])
+// Counts n pixels of 24 bits. A run's luminance is worked out once, while
+// its groups repeat the same pixel.
+void CountColour(const BYTE* p, int n, Counters& c)
 {
     const LuminanceTables& t = Tables();
+    BYTE runPixel[3] = {};
+    bool inRun = false;
     int i = 0;
     for (; i + 16 <= n; i += 16, p += 48) {
-        if (SameBytes(p, p + 3, 45)) {
-            counts[0][Luminance(t, p)] += 16;
+        __builtin_prefetch(p + kAhead);
+        if (SixteenAlikeColour(p)) {
+            if (!inRun || std::memcmp(runPixel, p, 3) != 0) {
+                std::memcpy(runPixel, p, 3);
+                inRun = true;
+                c.AddRun(Luminance(t, p));
+            } else {
+                c.runLength += 16;
+            }
             continue;
         }
+        inRun = false;
         for (int j = 0; j < 48; j += 12) {
-            ++counts[0][Luminance(t, p + j)];
-            ++counts[1][Luminance(t, p + j + 3)];
-            ++counts[2][Luminance(t, p + j + 6)];
-            ++counts[3][Luminance(t, p + j + 9)];
+            ++c.counts[0][Luminance(t, p + j)];
+            ++c.counts[1][Luminance(t, p + j + 3)];
+            ++c.counts[2][Luminance(t, p + j + 6)];
+            ++c.counts[3][Luminance(t, p + j + 9)];
         }
     }
     for (; i < n; ++i, p += 3)
-        ++counts[0][Luminance(t, p)];
+        ++c.counts[0][Luminance(t, p)];
 }
 
 } // namespace
@@ -139,19 +219,19 @@ bool LuminanceHistogram(const ImageRows& image, const HistogramRegion& region, u
     if (c1 <= c0 || r1 <= r0)
         return true;
 
-    // Four sets of counters, so that runs of one value (a white bed) do not
-    // wait on their own previous increment.
-    uint32_t counts[4][256] = {};
+    Counters counters;
     const int n = c1 - c0;
+    const size_t rowBytes = size_t(n) * size_t(image.bitsPerPixel / 8);
     for (int k = r0; k < r1; ++k) {
         const BYTE* row = image.Row(image.height - 1 - k); // k counts from the bottom
+        if (k + 1 < r1)
+            PrefetchRow(image.Row(image.height - 2 - k) + c0 * (image.bitsPerPixel / 8), rowBytes);
         if (image.bitsPerPixel == 8)
-            CountGray(row + c0, n, counts);
+            CountGray(row + c0, n, counters);
         else
-            CountColour(row + 3 * size_t(c0), n, counts);
+            CountColour(row + 3 * size_t(c0), n, counters);
     }
-    for (int v = 0; v < 256; ++v)
-        histogram[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+    counters.Finish(histogram);
     return true;
 }
 

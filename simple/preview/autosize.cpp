@@ -1,6 +1,8 @@
 // Auto Size; see autosize.h.
 #include "preview/autosize.h"
 
+#include "preview/smallestofthree.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,8 +15,11 @@ namespace {
 constexpr int kEdgeSquare = 55 * 55;
 // Score at which a run of edge rows or columns is the document.
 constexpr int kRunScore = 15;
-// Columns whose masks are made in one walk down the rows.
-constexpr int kColumnBlock = 64;
+// Sixteen bytes, handled at once where the processor can.
+typedef BYTE Bytes16 __attribute__((vector_size(16)));
+
+// How far ahead of a walk its rows are asked for.
+constexpr int kRowsAhead = 8;
 
 // The measured values of a band of columns, row by row: the byte of an 8-bit
 // pixel, the smallest of the three bytes of a 24-bit one (a document of any
@@ -37,6 +42,20 @@ public:
             made_[slot] = r;
         }
         return rows_[slot].data();
+    }
+
+    // Asks for the band's bytes in row r ahead of its measuring: a walk down
+    // the columns jumps a whole row between its reads, which the processor
+    // does not see ahead by itself.
+    void Prefetch(int r) const
+    {
+        if (r < 0 || r >= image_.height || count_ == 0)
+            return;
+        const BYTE* p = image_.Row(r) + size_t(first_) * size_t(image_.bitsPerPixel / 8);
+        const size_t bytes = size_t(count_) * size_t(image_.bitsPerPixel / 8);
+        for (size_t i = 0; i < bytes; i += 64)
+            __builtin_prefetch(p + i);
+        __builtin_prefetch(p + bytes - 1);
     }
 
     // Whether rows r - 1 to r + 1 (made by Row) all hold one value: then
@@ -66,37 +85,8 @@ private:
             std::memset(out, low < p[2] ? low : p[2], size_t(count_));
             return true;
         }
-        int i = SmallestOfThree(p, count_, out);
-        for (p += 3 * size_t(i); i < count_; ++i, p += 3) {
-            const BYTE low = p[0] < p[1] ? p[0] : p[1];
-            out[i] = low < p[2] ? low : p[2];
-        }
+        SmallestOfThree(p, count_, out);
         return false;
-    }
-
-    // The smallest byte of each three-byte pixel, sixteen pixels at a time:
-    // byte-wise minima of the bytes and their two successors, every third
-    // one taken. Returns how many pixels it did.
-    static int SmallestOfThree(const BYTE* p, int count, BYTE* out)
-    {
-        typedef BYTE Bytes16 __attribute__((vector_size(16)));
-        int i = 0;
-        // Each group reads two bytes past its 48: leave the last pixel to the caller.
-        for (; i + 17 <= count; i += 16, p += 48) {
-            BYTE smallest[48];
-            for (int part = 0; part < 3; ++part) {
-                Bytes16 a, b, c;
-                std::memcpy(&a, p + 16 * part, 16);
-                std::memcpy(&b, p + 16 * part + 1, 16);
-                std::memcpy(&c, p + 16 * part + 2, 16);
-                const Bytes16 ab = a < b ? a : b;
-                const Bytes16 abc = ab < c ? ab : c;
-                std::memcpy(smallest + 16 * part, &abc, 16);
-            }
-            for (int j = 0; j < 16; ++j)
-                out[i + j] = smallest[3 * j];
-        }
-        return i;
     }
 
     const ImageRows& image_;
@@ -121,6 +111,49 @@ void SobelFlags(const BYTE* a, const BYTE* m, const BYTE* b, int count, BYTE* fl
         gy = gy < 56 ? gy : int16_t(56);
         flags[i] = BYTE(int16_t(gx * gx + gy * gy) > kEdgeSquare);
     }
+}
+
+// Whether none of the sixteen values from i + 1 of the middle row m can be
+// an edge. Both Sobel components are sums of differences between the
+// neighbourhood's values; at their largest (a step along a diagonal) the
+// sum of their squares is 20 times the square of the neighbourhood's range,
+// so a range of 12 or less gives at most 2880, below the threshold. A bed,
+// a page and the grain of a sensor pass this test without Sobel arithmetic.
+bool SixteenFlat(const BYTE* a, const BYTE* m, const BYTE* b)
+{
+    Bytes16 high = {}, low;
+    std::memset(&low, 255, sizeof low);
+    for (const BYTE* row : {a, m, b})
+        for (int j = 0; j < 3; ++j) {
+            Bytes16 v;
+            std::memcpy(&v, row + j, sizeof v);
+            high = high > v ? high : v;
+            low = low < v ? low : v;
+        }
+    const Bytes16 steep = (high - low) > 12;
+    uint64_t any[2];
+    std::memcpy(any, &steep, sizeof any);
+    return (any[0] | any[1]) == 0;
+}
+
+// SobelFlags with the flat stretches passed over sixteen at a time; false
+// when all of them were flat and every flag is clear.
+bool EdgeFlags(const BYTE* a, const BYTE* m, const BYTE* b, int count, BYTE* flags)
+{
+    bool measured = false;
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        if (SixteenFlat(a + i, m + i, b + i)) {
+            std::memset(flags + i, 0, 16);
+        } else {
+            SobelFlags(a + i, m + i, b + i, 16, flags + i);
+            measured = true;
+        }
+    }
+    SobelFlags(a + i, m + i, b + i, count - i, flags + i);
+    for (; !measured && i < count; ++i)
+        measured = flags[i] != 0;
+    return measured;
 }
 
 // Whether eight flags from `flags` are all clear.
@@ -161,7 +194,8 @@ public:
         const BYTE* below = band_.Row(r + 1);
         if (band_.Flat(r))
             return 0;
-        SobelFlags(above, middle, below, n, flags_.data());
+        if (!EdgeFlags(above, middle, below, n, flags_.data()))
+            return 0;
         int count = 0;
         int i = 0;
         for (; i + 8 <= n; i += 8)
@@ -204,22 +238,39 @@ private:
     std::vector<BYTE> flags_;
 };
 
-void ColumnEdgeMasksOf(const ImageRows& image, int firstColumn, int count, BYTE* masks, size_t maskBytes,
-                       int* counts)
+// The masks of neighbouring columns [lo, hi), one mask of maskBytes per
+// column, with their counts.
+struct ColumnBand {
+    int lo = 0, hi = 0;
+    std::vector<BYTE> masks;
+    std::vector<int> counts;
+
+    void Reset(int first, int last, size_t maskBytes)
+    {
+        lo = first;
+        hi = std::max(first, last);
+        masks.assign(maskBytes * size_t(hi - lo), 0);
+        counts.assign(size_t(hi - lo), 0);
+    }
+};
+
+// Makes the masks of the given bands in one walk down the rows (rows 8 to
+// H - 9, counted from the bottom). Each band's masks must be Reset first.
+void MakeColumnBands(const ImageRows& image, size_t maskBytes, ColumnBand* const* bands, int bandCount)
 {
-    std::memset(masks, 0, maskBytes * size_t(std::max(count, 0)));
-    std::fill(counts, counts + std::max(count, 0), 0);
     const int W = image.width, H = image.height;
-    const int lastRow = std::min(H - 9, int(maskBytes) * 8 - 1); // rows 8 to H - 9, from the bottom
+    const int lastRow = std::min(H - 9, int(maskBytes) * 8 - 1);
     if (image.bitsPerPixel == 1) {
-        const int lo = std::max(firstColumn, 0), hi = std::min(firstColumn + count, W);
         for (int k = 8; k <= lastRow; ++k) {
             const BYTE* row = image.Row(H - 1 - k);
-            for (int c = lo; c < hi; ++c) {
-                if (!(row[c / 8] & (1u << (c % 8)))) {
-                    const int i = c - firstColumn;
-                    masks[size_t(i) * maskBytes + (k >> 3)] |= BYTE(1u << (k & 7));
-                    ++counts[i];
+            for (int j = 0; j < bandCount; ++j) {
+                ColumnBand& band = *bands[j];
+                for (int c = std::max(band.lo, 0); c < std::min(band.hi, W); ++c) {
+                    if (!(row[c / 8] & (1u << (c % 8)))) {
+                        const int i = c - band.lo;
+                        band.masks[size_t(i) * maskBytes + (k >> 3)] |= BYTE(1u << (k & 7));
+                        ++band.counts[i];
+                    }
                 }
             }
         }
@@ -227,68 +278,101 @@ void ColumnEdgeMasksOf(const ImageRows& image, int firstColumn, int count, BYTE*
     }
     if (image.bitsPerPixel != 8 && image.bitsPerPixel != 24)
         return;
+
     // Every measured column needs its neighbours inside the image.
-    const int lo = std::max(firstColumn, 1), hi = std::min(firstColumn + count, W - 1);
-    if (hi <= lo)
-        return;
-    MeasuredBand band(image, lo - 1, hi - lo + 2);
-    std::vector<BYTE> flags(size_t(hi - lo));
+    struct Walked {
+        ColumnBand* band;
+        int lo, hi;
+        MeasuredBand measured;
+        std::vector<BYTE> flags;
+    };
+    std::vector<Walked> walked;
+    walked.reserve(size_t(bandCount));
+    for (int j = 0; j < bandCount; ++j) {
+        const int lo = std::max(bands[j]->lo, 1), hi = std::min(bands[j]->hi, W - 1);
+        if (hi > lo)
+            walked.push_back(Walked{bands[j], lo, hi, MeasuredBand(image, lo - 1, hi - lo + 2),
+                                    std::vector<BYTE>(size_t(hi - lo))});
+    }
     for (int k = 8; k <= lastRow; ++k) {
         const int r = H - 1 - k;
-        const BYTE* above = band.Row(r + 1);
-        const BYTE* middle = band.Row(r);
-        const BYTE* below = band.Row(r - 1);
-        if (band.Flat(r))
-            continue;
-        SobelFlags(above, middle, below, hi - lo, flags.data());
         const size_t byte = size_t(k >> 3);
         const BYTE bit = BYTE(1u << (k & 7));
-        for (int c = lo; c < hi; ++c) {
-            if ((c - lo) % 8 == 0 && c + 8 <= hi && NoneOfEight(&flags[c - lo])) {
-                c += 7;
+        for (Walked& w : walked) {
+            w.measured.Prefetch(r - kRowsAhead);
+            const BYTE* above = w.measured.Row(r + 1);
+            const BYTE* middle = w.measured.Row(r);
+            const BYTE* below = w.measured.Row(r - 1);
+            if (w.measured.Flat(r) || !EdgeFlags(above, middle, below, w.hi - w.lo, w.flags.data()))
                 continue;
-            }
-            if (flags[c - lo]) {
-                const int i = c - firstColumn;
-                masks[size_t(i) * maskBytes + byte] |= bit;
-                ++counts[i];
+            for (int c = w.lo; c < w.hi; ++c) {
+                if ((c - w.lo) % 8 == 0 && c + 8 <= w.hi && NoneOfEight(&w.flags[size_t(c - w.lo)])) {
+                    c += 7;
+                    continue;
+                }
+                if (w.flags[size_t(c - w.lo)]) {
+                    const int i = c - w.band->lo;
+                    w.band->masks[size_t(i) * maskBytes + byte] |= bit;
+                    ++w.band->counts[i];
+                }
             }
         }
     }
 }
 
-// Column masks handed out one at a time, made a block at a time in the
-// direction the search walks.
-class ColumnMaskSource {
+// Column masks for the two side searches. A walk down the rows fetches
+// every row, which on a large prescan costs more than the arithmetic on
+// it, so each walk makes a band for both sides at once, wider each time:
+// the left search asks first, and the right one finds its first band made.
+class SideColumnMasks {
 public:
-    ColumnMaskSource(const ImageRows& image, size_t maskBytes, bool forward)
-        : image_(image), maskBytes_(maskBytes), forward_(forward),
-          masks_(maskBytes * kColumnBlock), counts_(kColumnBlock)
+    SideColumnMasks(const ImageRows& image, size_t maskBytes)
+        : image_(image), maskBytes_(maskBytes),
+          // At most about 4 MB of masks a band, at least sixteen columns.
+          widest_(int(std::max<size_t>(16, std::min<size_t>(1024, (size_t(4) << 20) / std::max<size_t>(maskBytes, 1))))),
+          width_(std::min(kFirstBand, widest_))
     {
+        right_.lo = right_.hi = image.width;
     }
 
-    int operator()(int c, BYTE* out)
+    // The left search walks right from column 5.
+    int Left(int c, BYTE* out)
     {
-        if (c < lo_ || c >= hi_)
-            Load(c);
-        std::memcpy(out, &masks_[size_t(c - lo_) * maskBytes_], maskBytes_);
-        return counts_[c - lo_];
+        if (c < left_.lo || c >= left_.hi) {
+            left_.Reset(c, std::min(image_.width, c + width_), maskBytes_);
+            right_.Reset(std::max(0, right_.lo - width_), right_.lo, maskBytes_);
+            ColumnBand* both[] = {&left_, &right_};
+            MakeColumnBands(image_, maskBytes_, both, 2);
+            width_ = std::min(2 * width_, widest_);
+        }
+        return Copy(left_, c, out);
+    }
+
+    // The right search walks left from column W - 9, once the left one is done.
+    int Right(int c, BYTE* out)
+    {
+        if (c < right_.lo || c >= right_.hi) {
+            right_.Reset(std::max(0, c - width_ + 1), c + 1, maskBytes_);
+            ColumnBand* one[] = {&right_};
+            MakeColumnBands(image_, maskBytes_, one, 1);
+            width_ = std::min(2 * width_, widest_);
+        }
+        return Copy(right_, c, out);
     }
 
 private:
-    void Load(int c)
+    static constexpr int kFirstBand = 256;
+
+    int Copy(const ColumnBand& band, int c, BYTE* out) const
     {
-        lo_ = forward_ ? c : std::max(0, c - kColumnBlock + 1);
-        hi_ = forward_ ? std::min(image_.width, c + kColumnBlock) : c + 1;
-        ColumnEdgeMasksOf(image_, lo_, hi_ - lo_, masks_.data(), maskBytes_, counts_.data());
+        std::memcpy(out, &band.masks[size_t(c - band.lo) * maskBytes_], maskBytes_);
+        return band.counts[size_t(c - band.lo)];
     }
 
     const ImageRows& image_;
     size_t maskBytes_;
-    bool forward_;
-    std::vector<BYTE> masks_;
-    std::vector<int> counts_;
-    int lo_ = 0, hi_ = 0;
+    int widest_, width_;
+    ColumnBand left_, right_;
 };
 
 // One search: where it starts and which way it walks.
@@ -349,7 +433,12 @@ int RowEdgeMask(const ImageRows& image, BYTE* mask, size_t maskBytes, int r)
 void ColumnEdgeMasks(const ImageRows& image, int firstColumn, int count, BYTE* masks, size_t maskBytes,
                      int* counts)
 {
-    ColumnEdgeMasksOf(image, firstColumn, count, masks, maskBytes, counts);
+    ColumnBand band;
+    band.Reset(firstColumn, firstColumn + std::max(count, 0), maskBytes);
+    ColumnBand* one[] = {&band};
+    MakeColumnBands(image, maskBytes, one, 1);
+    std::copy(band.masks.begin(), band.masks.end(), masks);
+    std::copy(band.counts.begin(), band.counts.end(), counts);
 }
 
 int ColumnEdgeMask(const ImageRows& image, BYTE* mask, size_t maskBytes, int c)
@@ -432,14 +521,14 @@ DocumentBorders FindDocumentBorders(const ImageRows& image, DWORD useTransparenc
     n = std::min(n, int(bytes) - o);
     const Continuity columns = {columnContinuity, o, n};
 
-    ColumnMaskSource leftMasks(image, bytes, true);
+    SideColumnMasks sides(image, bytes);
     d.leftFound = Search(Walk{5, 6, +1, 0, -1, true}, float(H), weight, columns, [&](int c) { return c < W - 2; },
-                         leftMasks, buffers, d.left);
+                         [&](int c, BYTE* out) { return sides.Left(c, out); }, buffers, d.left);
     if (!d.leftFound)
         return d;
-    ColumnMaskSource rightMasks(image, bytes, false);
     d.rightFound = Search(Walk{W - 9, W - 10, -1, W - 1, +1, false}, float(H), weight, columns,
-                          [&](int c) { return c >= d.left; }, rightMasks, buffers, d.right);
+                          [&](int c) { return c >= d.left; }, [&](int c, BYTE* out) { return sides.Right(c, out); },
+                          buffers, d.right);
     return d;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "preview/autorange.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kRuns = 15;
+constexpr int kRuns = 31;
 constexpr int kWidth = 2550, kHeight = 3508;
 constexpr RECT kPane = {400, 50, 763, 550};
 
@@ -31,16 +32,24 @@ double Now()
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-// The best of kRuns, in milliseconds.
-template <typename Run> double Best(Run run)
+// Each measured piece of work, timed once per round right after the read
+// pass, so that both meet the same load on a shared machine.
+struct Timed {
+    const char* title;
+    std::vector<double> ms, ratios;
+};
+
+double Time(const std::function<void()>& run)
 {
-    double best = 1e30;
-    for (int i = 0; i < kRuns; ++i) {
-        const double start = Now();
-        run();
-        best = std::min(best, (Now() - start) * 1000);
-    }
-    return best;
+    const double start = Now();
+    run();
+    return (Now() - start) * 1000;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct Prescan {
@@ -105,32 +114,44 @@ void Run(const char* title, bool noise)
     settings.scanMethod = 2;
 
     volatile unsigned sink = 0;
-    const double read = Best([&] { sink = sink + ReadPass(prescan); });
-
-    AutoSizeArea area = {};
-    const double autoSize = Best([&] { area = AutoSizeFromImage(rows, settings, kPane, kPane); });
-
+    AutoSizeArea area = AutoSizeFromImage(rows, settings, kPane, kPane);
     ScanSettings whole = settings;
     whole.cx = kWidth;
     whole.cy = kHeight;
-    const double rangeWhole = Best([&] { AutoRangeFromImage(rows, whole, kPane, kPane); });
-
     ScanSettings framed = settings;
     framed.x = area.x;
     framed.y = area.y;
     framed.cx = area.cx;
     framed.cy = area.cy;
-    const double rangeFramed = Best([&] { AutoRangeFromImage(rows, framed, kPane, kPane); });
 
-    std::printf("%s: %d x %d, 24 bits, %.1f MB; best of %d runs\n", title, kWidth, kHeight,
-                prescan.data.size() / 1048576.0, kRuns);
-    std::printf("  %-32s %8.2f ms\n", "plain read pass", read);
-    std::printf("  %-32s %8.2f ms  %5.2fx  area %u, %u, %u x %u\n", "Auto Size", autoSize, autoSize / read, area.x,
-                area.y, area.cx, area.cy);
-    std::printf("  %-32s %8.2f ms  %5.2fx  levels %u, %u\n", "Auto Range, the whole bed", rangeWhole,
-                rangeWhole / read, whole.masterHighlight, whole.masterShadow);
-    std::printf("  %-32s %8.2f ms  %5.2fx  levels %u, %u\n", "Auto Range, the Auto Size area", rangeFramed,
-                rangeFramed / read, framed.masterHighlight, framed.masterShadow);
+    Timed read = {"plain read pass", {}, {}};
+    Timed timed[] = {{"Auto Size", {}, {}},
+                     {"Auto Range, the whole bed", {}, {}},
+                     {"Auto Range, the Auto Size area", {}, {}}};
+    const std::function<void()> runs[] = {
+        [&] { area = AutoSizeFromImage(rows, settings, kPane, kPane); },
+        [&] { AutoRangeFromImage(rows, whole, kPane, kPane); },
+        [&] { AutoRangeFromImage(rows, framed, kPane, kPane); }};
+    for (int round = 0; round < kRuns; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            const double base = Time([&] { sink = sink + ReadPass(prescan); });
+            read.ms.push_back(base);
+            timed[i].ms.push_back(Time(runs[i]));
+            timed[i].ratios.push_back(timed[i].ms.back() / base);
+        }
+    }
+
+    std::printf("%s: %d x %d, 24 bits, %.1f MB; %d rounds, each piece timed right after a read pass\n", title,
+                kWidth, kHeight, prescan.data.size() / 1048576.0, kRuns);
+    std::printf("  %-32s %8s %8s %8s\n", "", "best ms", "median", "median ratio");
+    std::printf("  %-32s %8.2f %8.2f\n", read.title, *std::min_element(read.ms.begin(), read.ms.end()),
+                Median(read.ms));
+    for (const Timed& t : timed)
+        std::printf("  %-32s %8.2f %8.2f %8.2fx\n", t.title, *std::min_element(t.ms.begin(), t.ms.end()),
+                    Median(t.ms), Median(t.ratios));
+    std::printf("  Auto Size area %u, %u, %u x %u; levels %u, %u (whole bed) and %u, %u (area)\n", area.x, area.y,
+                area.cx, area.cy, whole.masterHighlight, whole.masterShadow, framed.masterHighlight,
+                framed.masterShadow);
 }
 
 } // namespace

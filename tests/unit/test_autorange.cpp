@@ -166,6 +166,24 @@ TEST(AutoRange, LuminanceIsTheRoundedFormulaEvenAtItsBoundaries)
         EXPECT_EQ(histogram[v], expected[v]) << "bin " << v;
 }
 
+TEST(AutoRange, EveryColourCountsInTheFormulasBin)
+{
+    // All sixteen million colours, a red at a time: blue across, green down.
+    TestImage image(256, 256, 24);
+    for (int red = 0; red < 256; ++red) {
+        uint32_t expected[256] = {};
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b) {
+                image.Set(b, g, BYTE(b), BYTE(g), BYTE(red));
+                ++expected[FormulaBin(red, g, b)];
+            }
+        uint32_t histogram[256];
+        ASSERT_TRUE(LuminanceHistogram(image.Rows(), HistogramRegion{0, 256, 0, 256, 1, true}, histogram));
+        for (int v = 0; v < 256; ++v)
+            ASSERT_EQ(histogram[v], expected[v]) << "red " << red << ", bin " << v;
+    }
+}
+
 TEST(AutoRange, RunsOfLikePixelsCountLikeSinglePixels)
 {
     // Rows of alike pixels where one pixel of a run of sixteen differs, at

@@ -3,9 +3,11 @@
 // scaling back to the bed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "preview/autosize.h"
+#include "preview/smallestofthree.h"
 #include "previewimages.h"
 
 namespace {
@@ -105,6 +107,120 @@ TEST(EdgeMasks, ColumnBlocksAreTheSingleColumns)
         }
         EXPECT_EQ(counts[0], 0); // no left neighbour
         EXPECT_EQ(counts[count - 1], 0);
+    }
+}
+
+// The darkest channel and the Sobel test written out pixel by pixel, as
+// the reference for the masks.
+struct SobelReference {
+    const TestImage& image;
+
+    int Value(int x, int r) const
+    {
+        const BYTE* p = const_cast<TestImage&>(image).Row(r);
+        if (image.bitsPerPixel == 8)
+            return p[x];
+        return std::min({p[3 * x], p[3 * x + 1], p[3 * x + 2]});
+    }
+    bool Edge(int x, int r) const
+    {
+        const int gx = (Value(x + 1, r - 1) + 2 * Value(x + 1, r) + Value(x + 1, r + 1)) -
+                       (Value(x - 1, r - 1) + 2 * Value(x - 1, r) + Value(x - 1, r + 1));
+        const int gy = (Value(x - 1, r + 1) + 2 * Value(x, r + 1) + Value(x + 1, r + 1)) -
+                       (Value(x - 1, r - 1) + 2 * Value(x, r - 1) + Value(x + 1, r - 1));
+        return gx * gx + gy * gy > 55 * 55;
+    }
+};
+
+TEST(EdgeMasks, RowsAndColumnsFollowTheSobelFormula)
+{
+    // Grain of several strengths, and steps along a diagonal, where a
+    // neighbourhood's range first allows an edge: a step of 13 is one, a
+    // step of 12 is not. Widths leave parts of sixteen pixels at the row ends.
+    struct Case {
+        int grain, step;
+        int edges; // -1: any number, else exactly
+    };
+    const Case cases[] = {{0, 12, 0}, {0, 13, -1}, {3, 13, -1}, {5, 0, -1}, {9, 0, -1}, {12, 0, -1}, {13, 0, -1},
+                          {16, 0, -1}};
+    for (int bpp : {8, 24})
+        for (int width : {61, 150})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << bpp << " bits, width " << width << ", grain " << c.grain
+                                                << ", step " << c.step);
+                TestImage image(width, 45, bpp);
+                unsigned seed = unsigned(width * 31 + c.grain);
+                for (int r = 0; r < image.height; ++r)
+                    for (int x = 0; x < image.width; ++x) {
+                        seed = seed * 1103515245u + 12345u;
+                        const int base = 120 + (x + 2 * r > width ? c.step : 0);
+                        const int b = base + int((seed >> 8) % unsigned(c.grain + 1));
+                        const int g = base + int((seed >> 16) % unsigned(c.grain + 1));
+                        const int red = base + int((seed >> 24) % unsigned(c.grain + 1));
+                        image.Set(x, r, BYTE(b), BYTE(g), BYTE(red));
+                    }
+                const SobelReference ref{image};
+                const ImageRows rows = image.Rows();
+                const size_t bytes = EdgeMaskBytes(rows);
+                std::vector<BYTE> mask(bytes);
+                int edges = 0;
+                for (int r = 1; r < image.height - 1; ++r) {
+                    std::vector<int> expected;
+                    for (int x = 8; x <= width - 10; ++x)
+                        if (ref.Edge(x, r))
+                            expected.push_back(x);
+                    edges += int(expected.size());
+                    EXPECT_EQ(RowEdgeMask(rows, mask.data(), bytes, r), int(expected.size())) << "row " << r;
+                    EXPECT_EQ(SetBits(mask), expected) << "row " << r;
+                }
+                if (c.edges >= 0) {
+                    EXPECT_EQ(edges, c.edges);
+                } else if (c.step > 0) {
+                    EXPECT_GT(edges, 0);
+                }
+                std::vector<BYTE> masks(bytes * size_t(width));
+                std::vector<int> counts(static_cast<size_t>(width));
+                ColumnEdgeMasks(rows, 0, width, masks.data(), bytes, counts.data());
+                for (int x = 1; x < width - 1; ++x) {
+                    std::vector<int> expected;
+                    for (int k = 8; k <= image.height - 9; ++k)
+                        if (ref.Edge(x, image.height - 1 - k))
+                            expected.push_back(k);
+                    EXPECT_EQ(counts[size_t(x)], int(expected.size())) << "column " << x;
+                    EXPECT_EQ(SetBits(std::vector<BYTE>(masks.begin() + ptrdiff_t(x * bytes),
+                                                        masks.begin() + ptrdiff_t((x + 1) * bytes))),
+                              expected)
+                        << "column " << x;
+                }
+            }
+}
+
+TEST(SmallestOfThree, BothVersionsTakeTheDarkestByteOfEachPixel)
+{
+    // The darkest byte at each of the three places, in runs of every length
+    // up to five groups of sixteen and one more.
+    std::vector<BYTE> pixels(3 * 81 + 3);
+    unsigned seed = 7;
+    for (BYTE& v : pixels) {
+        seed = seed * 1103515245u + 12345u;
+        v = BYTE(seed >> 16);
+    }
+    for (int count = 0; count <= 81; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<BYTE> expected(size_t(count) + 1, 0xEE);
+        for (int i = 0; i < count; ++i)
+            expected[size_t(i)] = std::min({pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]});
+        std::vector<BYTE> plain(size_t(count) + 1, 0xEE);
+        SmallestOfThreePlain(pixels.data(), count, plain.data());
+        EXPECT_EQ(plain, expected);
+        if (ProcessorHasSsse3()) {
+            std::vector<BYTE> ssse3(size_t(count) + 1, 0xEE);
+            SmallestOfThreeSsse3(pixels.data(), count, ssse3.data());
+            EXPECT_EQ(ssse3, expected);
+        }
+        std::vector<BYTE> chosen(size_t(count) + 1, 0xEE);
+        SmallestOfThree(pixels.data(), count, chosen.data());
+        EXPECT_EQ(chosen, expected);
     }
 }
 
@@ -239,6 +355,8 @@ TEST(AutoSizeSearch, BordersOfADocument)
          true, 0, 301, 38, 201},
         {"a document reaching below the prescan", kW, kH, [](TestImage& i) { i.Document(40, 50, 200, 400, 3); }, 0,
          2, true, true, true, 48, kH, 38, 201},
+        {"a wide bed: the side searches need more than their first band of columns", 1500, 400,
+         [](TestImage& i) { i.Document(400, 50, 1100, 300, 3); }, 0, 2, true, true, true, 48, 301, 398, 1101},
         {"a blank bed", kW, kH, [](TestImage&) {}, 0, 2, false, false, false, 0, 0, 0, 0},
         {"bands across the whole width, feeder: no side border", kW, 400,
          [](TestImage& i) {
