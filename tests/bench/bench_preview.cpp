@@ -1,13 +1,18 @@
 // Speed of the preview's image analysis: Auto Size and Auto Range on a
 // synthetic full-bed 24-bit prescan (2550 x 3508, a white bed with a
 // dark-framed document) next to one plain read pass over the same bytes,
-// timed in the same run. Not a test: it prints figures.
+// timed in the same run. Not a test: it prints figures. The last line is
+// the floor of any exact histogram: counting one byte a pixel, already
+// worked out, into 256 bins; where no pixels are alike (sensor grain) Auto
+// Range cannot be faster than that.
 //
 //   tools/wine-run.sh build/x86_64/wineprefix build/x86_64/bin/bench_preview.exe
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -104,6 +109,22 @@ unsigned ReadPass(const Prescan& p)
     return sum;
 }
 
+// The least any exact luminance histogram costs: one counter increment a
+// pixel, here on bytes already worked out, four sets of counters.
+unsigned CountBytes(const std::vector<BYTE>& plane)
+{
+    static uint32_t counts[4][256];
+    std::memset(counts, 0, sizeof counts);
+    const size_t n = plane.size() & ~size_t(3);
+    for (size_t i = 0; i < n; i += 4) {
+        ++counts[0][plane[i]];
+        ++counts[1][plane[i + 1]];
+        ++counts[2][plane[i + 2]];
+        ++counts[3][plane[i + 3]];
+    }
+    return counts[0][255] + counts[1][0];
+}
+
 void Run(const char* title, bool noise)
 {
     const Prescan prescan = MakePrescan(noise);
@@ -125,15 +146,25 @@ void Run(const char* title, bool noise)
     framed.cy = area.cy;
 
     Timed read = {"plain read pass", {}, {}};
+    // The whole bed's luminance, one byte a pixel, for the counting floor.
+    std::vector<BYTE> luminance(size_t(kWidth) * kHeight);
+    for (int r = 0, i = 0; r < kHeight; ++r)
+        for (int x = 0; x < kWidth; ++x, ++i) {
+            const BYTE* p = prescan.data.data() + size_t(r) * prescan.bytesPerLine + 3 * x;
+            luminance[size_t(i)] = BYTE(0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0] + 0.5);
+        }
+
     Timed timed[] = {{"Auto Size", {}, {}},
                      {"Auto Range, the whole bed", {}, {}},
-                     {"Auto Range, the Auto Size area", {}, {}}};
+                     {"Auto Range, the Auto Size area", {}, {}},
+                     {"(counting a byte a pixel)", {}, {}}};
     const std::function<void()> runs[] = {
         [&] { area = AutoSizeFromImage(rows, settings, kPane, kPane); },
         [&] { AutoRangeFromImage(rows, whole, kPane, kPane); },
-        [&] { AutoRangeFromImage(rows, framed, kPane, kPane); }};
+        [&] { AutoRangeFromImage(rows, framed, kPane, kPane); },
+        [&] { sink = sink + CountBytes(luminance); }};
     for (int round = 0; round < kRuns; ++round) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             const double base = Time([&] { sink = sink + ReadPass(prescan); });
             read.ms.push_back(base);
             timed[i].ms.push_back(Time(runs[i]));
