@@ -52,29 +52,13 @@ inline uint32_t Luminance(const LuminanceTables& t, const BYTE* bgr)
     return uint32_t(0.299 * bgr[2] + 0.587 * bgr[1] + 0.114 * bgr[0] + 0.5);
 }
 
-// The processor does not see ahead across the gaps between the rows of a
-// region, so the analysis asks for its bytes this far ahead itself, and for
-// the start of the next row while it counts one.
+// How far ahead of the counting its bytes are asked for (PrefetchBytes).
 constexpr int kAhead = 512;
-
-void PrefetchRow(const BYTE* p, size_t bytes)
-{
-    for (size_t i = 0; i < bytes && i < size_t(kAhead); i += 64)
-        __builtin_prefetch(p + i);
-}
-
-inline bool Same16(const BYTE* a, const BYTE* b)
-{
-    uint64_t x[2], y[2];
-    std::memcpy(x, a, sizeof x);
-    std::memcpy(y, b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-}
 
 // Whether the sixteen 24-bit pixels at p are alike, reading only their 48 bytes.
 inline bool SixteenAlikeColour(const BYTE* p)
 {
-    return Same16(p, p + 3) && Same16(p + 16, p + 19) && Same16(p + 29, p + 32);
+    return SameBytes(p, p + 3, 16) && SameBytes(p + 16, p + 19, 16) && SameBytes(p + 29, p + 32, 16);
 }
 
 // Whether the sixteen bytes at p are alike.
@@ -225,7 +209,8 @@ bool LuminanceHistogram(const ImageRows& image, const HistogramRegion& region, u
     for (int k = r0; k < r1; ++k) {
         const BYTE* row = image.Row(image.height - 1 - k); // k counts from the bottom
         if (k + 1 < r1)
-            PrefetchRow(image.Row(image.height - 2 - k) + c0 * (image.bitsPerPixel / 8), rowBytes);
+            PrefetchBytes(image.Row(image.height - 2 - k) + c0 * (image.bitsPerPixel / 8),
+                          std::min(rowBytes, size_t(kAhead)));
         if (image.bitsPerPixel == 8)
             CountGray(row + c0, n, counters);
         else

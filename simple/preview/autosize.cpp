@@ -44,18 +44,13 @@ public:
         return rows_[slot].data();
     }
 
-    // Asks for the band's bytes in row r ahead of its measuring: a walk down
-    // the columns jumps a whole row between its reads, which the processor
-    // does not see ahead by itself.
+    // Asks for the band's bytes in row r ahead of its measuring.
     void Prefetch(int r) const
     {
         if (r < 0 || r >= image_.height || count_ == 0)
             return;
-        const BYTE* p = image_.Row(r) + size_t(first_) * size_t(image_.bitsPerPixel / 8);
-        const size_t bytes = size_t(count_) * size_t(image_.bitsPerPixel / 8);
-        for (size_t i = 0; i < bytes; i += 64)
-            __builtin_prefetch(p + i);
-        __builtin_prefetch(p + bytes - 1);
+        const size_t pixelBytes = size_t(image_.bitsPerPixel / 8);
+        PrefetchBytes(image_.Row(r) + size_t(first_) * pixelBytes, size_t(count_) * pixelBytes);
     }
 
     // Whether rows r - 1 to r + 1 (made by Row) all hold one value: then

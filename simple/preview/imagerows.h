@@ -50,3 +50,15 @@ inline bool SameBytes(const BYTE* a, const BYTE* b, size_t n)
             return false;
     return true;
 }
+
+// Asks for the cache lines of n bytes from p ahead of their use. The
+// analysis reads rows with gaps between them (a region narrower than the
+// image, a band of columns), which the processor does not see ahead by itself.
+inline void PrefetchBytes(const BYTE* p, size_t n)
+{
+    if (n == 0)
+        return;
+    for (size_t i = 0; i < n; i += 64)
+        __builtin_prefetch(p + i);
+    __builtin_prefetch(p + n - 1);
+}
