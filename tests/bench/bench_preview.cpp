@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "benchtiming.h"
 #include "preview/autorange.h"
 #include "preview/autosize.h"
 
@@ -24,18 +25,6 @@ namespace {
 constexpr int kRuns = 31;
 constexpr int kWidth = 2550, kHeight = 3508;
 constexpr RECT kPane = {400, 50, 763, 550};
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 // Each measured piece of work, timed once per round right after the read
 // pass, so that both meet the same load on a shared machine.
@@ -49,12 +38,6 @@ double Time(const std::function<void()>& run)
     const double start = Now();
     run();
     return (Now() - start) * 1000;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct Prescan {

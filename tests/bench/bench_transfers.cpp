@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtiming.h"
 #include "driverapi.h"
 
 namespace {
@@ -31,18 +32,6 @@ constexpr DWORD kStripBytes = 1u << 20; // what applications commonly ask for
 
 AvMemXferProc avMemXfer;
 CreateDIBProc createDIB;
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 struct Page {
     ScanSettings settings;
@@ -476,8 +465,7 @@ int main()
                 through = ms < 0 ? -1 : std::min(through, ms);
                 ratios.push_back(ms / alone);
             }
-            std::sort(ratios.begin(), ratios.end());
-            ReportSource(m.name, through, direct, ratios[ratios.size() / 2]);
+            ReportSource(m.name, through, direct, Median(ratios));
         }
         std::printf("    %-32s %8.3f ms\n", "DAT_IMAGEINFO + MSG_ENDXFER", ds.ownMs);
         DeleteFileA(ds.filePath.c_str());
