@@ -10,6 +10,7 @@
 
 #include "btn32d10.h"
 #include "buttonlibrary.h"
+#include "controlclass.h"
 #include "controllayout.h"
 #include "gdiguard.h"
 
@@ -43,14 +44,7 @@ ATOM balloonClass = 0;
 
 BalloonState* StateOf(HWND window)
 {
-    if (!balloonClass || !window || !IsWindow(window) ||
-        GetClassLongPtrA(window, GCW_ATOM) != balloonClass)
-        return nullptr;
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId())
-        return nullptr;
-    return reinterpret_cast<BalloonState*>(GetWindowLongPtrA(window, 0));
+    return ControlState<BalloonState>(window, balloonClass);
 }
 
 bool HasTail(const BalloonState& s)
@@ -309,22 +303,14 @@ DWORD Milliseconds(int value)
 
 bool RegisterBalloonClass(HINSTANCE library)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = BalloonProc;
-    wc.cbWndExtra = sizeof(BalloonState*);
-    wc.hInstance = library;
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    wc.lpszClassName = kBalloonClass;
-    balloonClass = RegisterClassA(&wc);
+    balloonClass = RegisterControlClass(library, kBalloonClass, CS_HREDRAW | CS_VREDRAW, BalloonProc,
+                                        MAKEINTRESOURCEA(32512)); // IDC_ARROW
     return balloonClass != 0;
 }
 
 void UnregisterBalloonClass(HINSTANCE library)
 {
-    if (balloonClass)
-        UnregisterClassA(kBalloonClass, library);
-    balloonClass = 0;
+    UnregisterControlClass(library, kBalloonClass, balloonClass);
 }
 
 extern "C" {

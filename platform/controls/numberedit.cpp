@@ -3,6 +3,7 @@
 // parent about typing only, not about values it was told to show.
 #include <string>
 
+#include "controlclass.h"
 #include "numberedit.h"
 #include "numbertext.h"
 #include "pics32.h"
@@ -23,9 +24,7 @@ ATOM editClass = 0;
 
 NumberEditState* StateOf(HWND window)
 {
-    if (!editClass || !window || GetClassLongPtrA(window, GCW_ATOM) != editClass)
-        return nullptr;
-    return reinterpret_cast<NumberEditState*>(GetWindowLongPtrA(window, 0));
+    return ControlState<NumberEditState>(window, editClass);
 }
 
 std::string TextOf(HWND edit)
@@ -281,21 +280,12 @@ LRESULT CALLBACK NumberEditProc(HWND host, UINT message, WPARAM wParam, LPARAM l
 
 bool RegisterNumberEditClass(HINSTANCE library)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = NumberEditProc;
-    wc.cbWndExtra = sizeof(NumberEditState*);
-    wc.hInstance = library;
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32513));  // IDC_IBEAM
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kNumberEditClass;
-    editClass = RegisterClassA(&wc);
+    editClass = RegisterControlClass(library, kNumberEditClass, 0, NumberEditProc, MAKEINTRESOURCEA(32513), // IDC_IBEAM
+                                     reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     return editClass != 0;
 }
 
 void UnregisterNumberEditClass(HINSTANCE library)
 {
-    if (editClass)
-        UnregisterClassA(kNumberEditClass, library);
-    editClass = 0;
+    UnregisterControlClass(library, kNumberEditClass, editClass);
 }

@@ -5,6 +5,7 @@
 
 #include "btn32d10.h"
 #include "buttonlibrary.h"
+#include "controlclass.h"
 #include "controllayout.h"
 #include "gdiguard.h"
 
@@ -40,14 +41,7 @@ ATOM buttonClass = 0;
 
 ButtonState* StateOf(HWND window)
 {
-    if (!buttonClass || !window || !IsWindow(window) ||
-        GetClassLongPtrA(window, GCW_ATOM) != buttonClass)
-        return nullptr;
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId())
-        return nullptr;
-    return reinterpret_cast<ButtonState*>(GetWindowLongPtrA(window, 0));
+    return ControlState<ButtonState>(window, buttonClass);
 }
 
 void Release(Picture& picture)
@@ -443,22 +437,14 @@ BOOL Update(HWND window, Change change)
 
 bool RegisterPictureButtonClass(HINSTANCE library)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ButtonProc;
-    wc.cbWndExtra = sizeof(ButtonState*);
-    wc.hInstance = library;
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    wc.lpszClassName = kPictureButtonClass;
-    buttonClass = RegisterClassA(&wc);
+    buttonClass = RegisterControlClass(library, kPictureButtonClass, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                                       ButtonProc, MAKEINTRESOURCEA(32512)); // IDC_ARROW
     return buttonClass != 0;
 }
 
 void UnregisterPictureButtonClass(HINSTANCE library)
 {
-    if (buttonClass)
-        UnregisterClassA(kPictureButtonClass, library);
-    buttonClass = 0;
+    UnregisterControlClass(library, kPictureButtonClass, buttonClass);
 }
 
 extern "C" {
