@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "binding.h"
+#include "dialogitems.h"
 #include "dialogstate.h"
 #include "preview/geometry.h"
 #include "profile.h"
@@ -115,8 +116,7 @@ void FinishSelectionDrag(HWND dialog)
     BuildHitZones();
     DrawPrescanRange(dialog, &previewArea.prescanRange, 0);
     DrawSelectionFrame(dialog, &previewArea.selection, 0);
-    if (bound.vaBtnSetValue)
-        bound.vaBtnSetValue(GetDlgItem(dialog, IDC_AUTOSIZE), previewArea.autoSizeOn);
+    SetButton(dialog, IDC_AUTOSIZE, previewArea.autoSizeOn);
 }
 
 void FinishRangeDrag(HWND dialog)
@@ -176,7 +176,7 @@ void TrackSelection(HWND dialog, UINT message, WPARAM wParam, ScanSettings* sett
         if (press.jumped) {
             ShowCursorHandle(cursorSizeNWSE);
             for (int id : {IDC_SERVICE_INFO, IDC_SERVICE_PORT, IDC_SERVICE_REPORT})
-                EnableWindow(GetDlgItem(dialog, id), TRUE);
+                Enable(dialog, id, true);
         }
         ConfineCursor(dialog, press.clip);
         return;

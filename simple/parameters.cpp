@@ -3,6 +3,7 @@
 #include <string>
 
 #include "binding.h"
+#include "dialogitems.h"
 #include "dialogstate.h"
 #include "faces.h"
 #include "messagebox.h"
@@ -32,22 +33,6 @@ constexpr WORD kTypeFlatbed = 0x80;
 constexpr DWORD kSourceSheetFeeder = 255;
 constexpr DWORD kSourceFlatbed = 256;
 constexpr DWORD kSourceTransparency = 257;
-
-void Enable(HWND dialog, int id, bool enabled)
-{
-    EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE);
-}
-
-bool IsDown(HWND dialog, int id)
-{
-    return bound.vaBtnGetValue && bound.vaBtnGetValue(GetDlgItem(dialog, id)) != 0;
-}
-
-void SetButton(HWND dialog, int id, int down)
-{
-    if (bound.vaBtnSetValue)
-        bound.vaBtnSetValue(GetDlgItem(dialog, id), down ? 1 : 0);
-}
 
 void SetSpeed(int mode)
 {

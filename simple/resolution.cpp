@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "binding.h"
+#include "dialogitems.h"
 #include "dialogstate.h"
 #include "pane.h"
 #include "parameters.h"
@@ -59,11 +60,11 @@ void ApplyDiffusionRule(HWND dialog)
 {
     const DiffusionRule rule = DiffusionAtResolution(dialogSettings.resolution, dialogAbility.opticalResolution,
                                                      dialogSettings.imageType, dialogSettings.halftone);
-    if (rule.showHalftone && bound.vaBtnSetValue) {
-        bound.vaBtnSetValue(GetDlgItem(dialog, IDC_DIFFUSION), 0);
-        bound.vaBtnSetValue(GetDlgItem(dialog, IDC_HALFTONE), 1);
+    if (rule.showHalftone) {
+        SetButton(dialog, IDC_DIFFUSION, 0);
+        SetButton(dialog, IDC_HALFTONE, 1);
     }
-    EnableWindow(GetDlgItem(dialog, IDC_DIFFUSION), rule.diffusionEnabled ? TRUE : FALSE);
+    Enable(dialog, IDC_DIFFUSION, rule.diffusionEnabled);
 }
 
 INT_PTR NumberEditCommand(HWND dialog, UINT, WPARAM wParam, LPARAM)

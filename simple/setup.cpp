@@ -5,6 +5,7 @@
 #include <string>
 
 #include "binding.h"
+#include "dialogitems.h"
 #include "dialogstate.h"
 #include "faces.h"
 #include "palette.h"
@@ -36,17 +37,6 @@ constexpr int kToneMin = 50;
 constexpr int kToneMax = 150;
 constexpr int kToneNeutral = 100;
 constexpr int kTitleSize = 128;
-
-void Enable(HWND dialog, int id, bool enabled)
-{
-    EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE);
-}
-
-void SetButton(HWND dialog, int id, int down)
-{
-    if (bound.vaBtnSetValue)
-        bound.vaBtnSetValue(GetDlgItem(dialog, id), down ? 1 : 0);
-}
 
 void SetSlider(HWND dialog, int id, int minimum, int maximum, int position)
 {

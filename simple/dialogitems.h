@@ -1,0 +1,26 @@
+// Setting the dialog's controls by id, as the command handlers do.
+#pragma once
+
+#include <windows.h>
+
+#include "binding.h"
+
+inline void Enable(HWND dialog, int id, bool enabled)
+{
+    EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE);
+}
+
+// Whether a picture button is down, asked of the button library while it
+// is bound.
+inline bool IsDown(HWND dialog, int id)
+{
+    return bound.vaBtnGetValue && bound.vaBtnGetValue(GetDlgItem(dialog, id)) != 0;
+}
+
+// A picture button down (nonzero) or up, through the button library while
+// it is bound.
+inline void SetButton(HWND dialog, int id, int down)
+{
+    if (bound.vaBtnSetValue)
+        bound.vaBtnSetValue(GetDlgItem(dialog, id), down ? 1 : 0);
+}
