@@ -1,27 +1,11 @@
 #include "previewpixels.h"
 
-#include <cmath>
+#include "tone.h"
 
 void BuildPreviewCurve(const PreviewTone& tone, BYTE out[256])
 {
-    const double gamma = tone.gamma ? tone.gamma / 100.0 : 1.0;
-    // Contrast below 100 flattens towards middle gray, above it steepens;
-    // 200 would be a step, so it stops just short of that.
-    const int contrast = tone.contrast > 199 ? 199 : tone.contrast;
-    const double slope = contrast <= 100 ? contrast / 100.0 : 100.0 / (200 - contrast);
-    const double offset = (tone.brightness - 100) * 255.0 / 200.0;
-    const int shadow = tone.shadow;
-    const int highlight = tone.highlight > tone.shadow ? tone.highlight : tone.shadow + 1;
-    for (int level = 0; level < 256; ++level) {
-        double v = (level - shadow) / double(highlight - shadow);
-        v = v < 0 ? 0 : v > 1 ? 1 : v;
-        v = 255.0 * std::pow(v, 1.0 / gamma);
-        v += offset;
-        v = (v - 127.5) * slope + 127.5;
-        int result = static_cast<int>(std::lround(v));
-        result = result < 0 ? 0 : result > 255 ? 255 : result;
-        out[level] = static_cast<BYTE>(tone.invert ? 255 - result : result);
-    }
+    BuildToneCurve(ToneValues{tone.brightness, tone.contrast, tone.highlight, tone.shadow, tone.gamma}, tone.invert,
+                   out);
 }
 
 PreviewKind PreviewKindOf(BYTE imageType)

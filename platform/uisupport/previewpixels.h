@@ -16,8 +16,8 @@ struct PreviewTone {
 };
 
 // out[level] = the level after shadow/highlight, gamma, brightness and
-// contrast, in that order, inverted when asked. The same curve as the
-// virtual scanner applies to a scan, so the preview shows what a scan gives.
+// contrast, in that order, inverted when asked: the virtual scanner's own
+// curve (tone.h), so the preview shows what a scan gives.
 void BuildPreviewCurve(const PreviewTone& tone, BYTE out[256]);
 
 // What an image type is shown as.
