@@ -16,6 +16,15 @@ int RecordBox(HWND owner, const char* text, const char* caption, UINT flags)
 
 } // namespace
 
+void SimpleDialogFixture::SetUp()
+{
+    SimpleTest::SetUp();
+    if (!PathExists(ProgramFolder() + "btn32d10.dll") || !PathExists(ProgramFolder() + "Pics32.dll"))
+        GTEST_SKIP() << "the picture-button and number-edit libraries are not built";
+    scannerIni.Remove();
+    easyIni.Remove();
+}
+
 void SimpleTest::SetUp()
 {
     boxes.clear();

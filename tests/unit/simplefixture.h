@@ -46,3 +46,14 @@ public:
 private:
     std::vector<std::string> files_;
 };
+
+// The tests that open the dialog: skipped unless the picture-button and
+// number-edit libraries are built (a derived SetUp returns when
+// IsSkipped()), and started without vscanner.ini and easy.ini.
+class SimpleDialogFixture : public SimpleTest {
+protected:
+    void SetUp() override;
+
+    RestoredFile scannerIni{WindowsFile("\\vscanner.ini")};
+    RestoredFile easyIni{WindowsFile("\\easy.ini")};
+};

@@ -289,15 +289,13 @@ int Count(const std::string& call)
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
-class SimpleActionsTest : public SimpleTest {
+class SimpleActionsTest : public SimpleDialogFixture {
 protected:
     void SetUp() override
     {
-        SimpleTest::SetUp();
-        if (!PathExists(ProgramFolder() + "btn32d10.dll") || !PathExists(ProgramFolder() + "Pics32.dll"))
-            GTEST_SKIP() << "the picture-button and number-edit libraries are not built";
-        scannerIni.Remove();
-        easyIni.Remove();
+        SimpleDialogFixture::SetUp();
+        if (IsSkipped())
+            return;
         DeleteFileA(WindowsFile("\\kmpre.bmp").c_str());
         calls.clear();
         keysDown.clear();
@@ -385,8 +383,6 @@ protected:
         return text;
     }
 
-    RestoredFile scannerIni{WindowsFile("\\vscanner.ini")};
-    RestoredFile easyIni{WindowsFile("\\easy.ini")};
     RestoredFile winIni{WindowsFile("\\win.ini")};
     std::vector<std::string> files;
 };

@@ -92,17 +92,8 @@ int WINAPI CountCloseRequest()
     return 1;
 }
 
-class SimpleDialogTest : public SimpleTest {
+class SimpleDialogTest : public SimpleDialogFixture {
 protected:
-    void SetUp() override
-    {
-        SimpleTest::SetUp();
-        if (!PathExists(ProgramFolder() + "btn32d10.dll") || !PathExists(ProgramFolder() + "Pics32.dll"))
-            GTEST_SKIP() << "the picture-button and number-edit libraries are not built";
-        scannerIni.Remove();
-        easyIni.Remove();
-    }
-
     // The virtual scanner's device library as the data source: abilities
     // from vscanner.ini, no settings reader.
     HWND OpenWithScanner(const char* optionFlags = "0x00300000", const char* type = "160")
@@ -120,8 +111,6 @@ protected:
         return CreateSimpleDialog(nullptr);
     }
 
-    RestoredFile scannerIni{WindowsFile("\\vscanner.ini")};
-    RestoredFile easyIni{WindowsFile("\\easy.ini")};
 };
 
 bool Enabled(HWND dialog, int id)

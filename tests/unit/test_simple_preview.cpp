@@ -102,18 +102,16 @@ bool SameRect(const RECT& a, const RECT& b)
     return EqualRect(&a, &b) != FALSE;
 }
 
-class PreviewPaneTest : public SimpleTest {
+class PreviewPaneTest : public SimpleDialogFixture {
 protected:
     void SetUp() override
     {
-        SimpleTest::SetUp();
-        if (!PathExists(ProgramFolder() + "btn32d10.dll") || !PathExists(ProgramFolder() + "Pics32.dll"))
-            GTEST_SKIP() << "the picture-button and number-edit libraries are not built";
+        SimpleDialogFixture::SetUp();
+        if (IsSkipped())
+            return;
         previewArea = PreviewArea{};
         ClipCursor(nullptr);
         freeScreen = FullScreen();
-        scannerIni.Remove();
-        easyIni.Remove();
         prescan.Write(PrescanPage());
     }
 
@@ -167,8 +165,6 @@ protected:
     }
 
     RECT freeScreen{};
-    RestoredFile scannerIni{WindowsFile("\\vscanner.ini")};
-    RestoredFile easyIni{WindowsFile("\\easy.ini")};
     RestoredFile prescan{WindowsFile("\\kmpre.bmp")};
 };
 
