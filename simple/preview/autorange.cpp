@@ -94,7 +94,8 @@ struct Counters {
     }
 };
 
-// Counts n pixels of 8 bits.
+// Counts n pixels of 8 bits. Sixteen alike (a bed, a page's margin) are
+// counted as part of a run.
 void CountGray(const BYTE* p, int n, Counters& c)
 {
     int i = 0;
@@ -115,27 +116,17 @@ void CountGray(const BYTE* p, int n, Counters& c)
         ++c.counts[0][p[i]];
 }
 
-// Counts n pixels of 24 bits. A run's luminance is worked out once, while
-// its groups repeat the same pixel.
+// Counts n pixels of 24 bits, the same way.
 void CountColour(const BYTE* p, int n, Counters& c)
 {
     const LuminanceTables& t = Tables();
-    BYTE runPixel[3] = {};
-    bool inRun = false;
     int i = 0;
     for (; i + 16 <= n; i += 16, p += 48) {
         __builtin_prefetch(p + kAhead);
         if (SixteenAlikeColour(p)) {
-            if (!inRun || std::memcmp(runPixel, p, 3) != 0) {
-                std::memcpy(runPixel, p, 3);
-                inRun = true;
-                c.AddRun(Luminance(t, p));
-            } else {
-                c.runLength += 16;
-            }
+            c.AddRun(Luminance(t, p));
             continue;
         }
-        inRun = false;
         for (int j = 0; j < 48; j += 12) {
             ++c.counts[0][Luminance(t, p + j)];
             ++c.counts[1][Luminance(t, p + j + 3)];
