@@ -317,17 +317,13 @@ void MakeColumnBands(const ImageRows& image, size_t maskBytes, ColumnBand* const
 
 // Column masks for the two side searches. A walk down the rows fetches
 // every row, which on a large prescan costs more than the arithmetic on
-// it, so each walk makes a band for both sides at once, wider each time:
-// the left search asks first, and the right one finds its first band made.
+// it, so the left search's first walk also makes the right search's first
+// band; each later walk makes a wider band for the side that asks.
 class SideColumnMasks {
 public:
     SideColumnMasks(const ImageRows& image, size_t maskBytes)
-        : image_(image), maskBytes_(maskBytes),
-          // At most about 4 MB of masks a band, at least sixteen columns.
-          widest_(int(std::max<size_t>(16, std::min<size_t>(1024, (size_t(4) << 20) / std::max<size_t>(maskBytes, 1))))),
-          width_(std::min(kFirstBand, widest_))
+        : image_(image), maskBytes_(maskBytes), widest_(WidestBand(maskBytes)), width_(std::min(kFirstBand, widest_))
     {
-        right_.lo = right_.hi = image.width;
     }
 
     // The left search walks right from column 5.
@@ -335,9 +331,14 @@ public:
     {
         if (c < left_.lo || c >= left_.hi) {
             left_.Reset(c, std::min(image_.width, c + width_), maskBytes_);
-            right_.Reset(std::max(0, right_.lo - width_), right_.lo, maskBytes_);
-            ColumnBand* both[] = {&left_, &right_};
-            MakeColumnBands(image_, maskBytes_, both, 2);
+            if (right_.lo == right_.hi) {
+                right_.Reset(std::max(0, image_.width - width_), image_.width, maskBytes_);
+                ColumnBand* both[] = {&left_, &right_};
+                MakeColumnBands(image_, maskBytes_, both, 2);
+            } else {
+                ColumnBand* one[] = {&left_};
+                MakeColumnBands(image_, maskBytes_, one, 1);
+            }
             width_ = std::min(2 * width_, widest_);
         }
         return Copy(left_, c, out);
@@ -357,6 +358,12 @@ public:
 
 private:
     static constexpr int kFirstBand = 256;
+
+    // At most about 4 MB of masks a band, at least sixteen columns.
+    static int WidestBand(size_t maskBytes)
+    {
+        return int(std::max<size_t>(16, std::min<size_t>(1024, (size_t(4) << 20) / std::max<size_t>(maskBytes, 1))));
+    }
 
     int Copy(const ColumnBand& band, int c, BYTE* out) const
     {
