@@ -15,9 +15,6 @@ namespace {
 constexpr int kEdgeSquare = 55 * 55;
 // Score at which a run of edge rows or columns is the document.
 constexpr int kRunScore = 15;
-// Sixteen bytes, handled at once where the processor can.
-typedef BYTE Bytes16 __attribute__((vector_size(16)));
-
 // How far ahead of a walk its rows are asked for.
 constexpr int kRowsAhead = 8;
 

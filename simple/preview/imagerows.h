@@ -20,6 +20,10 @@ struct ImageRows {
     const BYTE* Row(int fromTop) const { return top + ptrdiff_t(fromTop) * stride; }
 };
 
+// Sixteen bytes, handled at once where the processor can (GCC's vector
+// extension: SSE2 registers on x86-64, plain bytes where there are none).
+typedef BYTE Bytes16 __attribute__((vector_size(16)));
+
 // A bottom-up buffer: `data` holds the bottom row first, rows `bytesPerLine` apart.
 inline ImageRows BottomUpRows(const BYTE* data, int bytesPerLine, int width, int height, int bitsPerPixel)
 {

@@ -1,6 +1,8 @@
 // The darkest channel of 24-bit pixels; see smallestofthree.h.
 #include "preview/smallestofthree.h"
 
+#include "preview/imagerows.h"
+
 #include <cpuid.h>
 #include <tmmintrin.h>
 
@@ -11,7 +13,6 @@ void SmallestOfThreePlain(const BYTE* bgr, int count, BYTE* out)
     // Byte-wise minima of the bytes and their two successors, sixteen pixels
     // at a time, every third one taken. Each group reads two bytes past its
     // 48, so the last pixel is done alone.
-    typedef BYTE Bytes16 __attribute__((vector_size(16)));
     int i = 0;
     for (; i + 17 <= count; i += 16, bgr += 48) {
         BYTE smallest[48];
