@@ -11,63 +11,41 @@
 
 #include "binding.h"
 #include "dialogstate.h"
+#include "imagingfiles.h"
 #include "pane.h"
 #include "preview/geometry.h"
 #include "simpleres.h"
 
 namespace {
 
-// A bottom-up 8-bit gray BMP: `pixel(column, rowFromTop)` gives each value.
-template <typename Pixel>
-std::string GrayBmp(int width, int height, Pixel pixel)
+std::string AsText(const std::vector<uint8_t>& bytes)
 {
-    const int stride = (width + 3) / 4 * 4;
-    const uint32_t offset = 14 + 40 + 256 * 4;
-    const uint32_t size = offset + uint32_t(stride) * height;
-    std::string file(size, '\0');
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&file[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&file[at], &v, 2); };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, size);
-    put32(10, offset);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    put16(26, 1);
-    put16(28, 8);
-    put32(46, 256);
-    for (int i = 0; i < 256; ++i) {
-        const char v = char(i);
-        file[54 + 4 * i] = v;
-        file[55 + 4 * i] = v;
-        file[56 + 4 * i] = v;
-    }
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c)
-            file[offset + size_t(height - 1 - r) * stride + c] = char(pixel(c, r));
-    return file;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A bottom-up 8-bit gray BMP: `pixel(column, rowFromTop)` gives each value.
+std::string GrayBmp(int width, int height, const Pattern& pixel)
+{
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.bitsPerPixel = 8;
+    for (int i = 0; i < 256; ++i)
+        layout.palette.push_back(RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0});
+    layout.pixels = StoredRows(width, height, 8, pixel);
+    return AsText(BuildBmp(layout));
 }
 
 // A valid 4-bit BMP of one colour: a depth the analyses do not read.
 std::string FourBitBmp(int width, int height)
 {
-    const int stride = (width * 4 + 31) / 32 * 4;
-    const uint32_t offset = 14 + 40 + 16 * 4;
-    const uint32_t size = offset + uint32_t(stride) * height;
-    std::string file(size, '\0');
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&file[at], &v, 4); };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, size);
-    put32(10, offset);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    file[26] = 1;
-    file[28] = 4;
-    put32(46, 16);
-    return file;
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.bitsPerPixel = 4;
+    layout.palette.assign(16, RGBQUAD{});
+    layout.pixels = StoredRows(width, height, 4, [](int, int) { return 0u; });
+    return AsText(BuildBmp(layout));
 }
 
 // The bed as prescanned: white, with a mid-gray document of values 60 to
