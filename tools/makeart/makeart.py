@@ -51,28 +51,27 @@ STRIP = (48, 6)          # gradient strip laid on the black bars
 
 # ---------------------------------------------------------------- helpers
 
+def bevel(c, x, y, w, h, outer_top, outer_bottom, inner_top, inner_bottom):
+    """A Windows push-button edge: two lines each side, the top and left
+    ones in the *_top colours."""
+    c.hline(x, x + w - 1, y, outer_top)
+    c.vline(x, y, y + h - 1, outer_top)
+    c.hline(x, x + w - 1, y + h - 1, outer_bottom)
+    c.vline(x + w - 1, y, y + h - 1, outer_bottom)
+    c.hline(x + 1, x + w - 2, y + 1, inner_top)
+    c.vline(x + 1, y + 1, y + h - 2, inner_top)
+    c.hline(x + 1, x + w - 2, y + h - 2, inner_bottom)
+    c.vline(x + w - 2, y + 1, y + h - 2, inner_bottom)
+
+
 def raised(c, x, y, w, h):
     """A Windows push-button edge, raised."""
-    c.hline(x, x + w - 1, y, LIGHT)
-    c.vline(x, y, y + h - 1, LIGHT)
-    c.hline(x, x + w - 1, y + h - 1, BLACK)
-    c.vline(x + w - 1, y, y + h - 1, BLACK)
-    c.hline(x + 1, x + w - 2, y + 1, WHITE)
-    c.vline(x + 1, y + 1, y + h - 2, WHITE)
-    c.hline(x + 1, x + w - 2, y + h - 2, SHADOW)
-    c.vline(x + w - 2, y + 1, y + h - 2, SHADOW)
+    bevel(c, x, y, w, h, LIGHT, BLACK, WHITE, SHADOW)
 
 
 def sunken(c, x, y, w, h):
     """The same edge pressed in."""
-    c.hline(x, x + w - 1, y, BLACK)
-    c.vline(x, y, y + h - 1, BLACK)
-    c.hline(x, x + w - 1, y + h - 1, WHITE)
-    c.vline(x + w - 1, y, y + h - 1, WHITE)
-    c.hline(x + 1, x + w - 2, y + 1, SHADOW)
-    c.vline(x + 1, y + 1, y + h - 2, SHADOW)
-    c.hline(x + 1, x + w - 2, y + h - 2, LIGHT)
-    c.vline(x + w - 2, y + 1, y + h - 2, LIGHT)
+    bevel(c, x, y, w, h, BLACK, WHITE, SHADOW, LIGHT)
 
 
 def outline_rect(c, x, y, w, h, colour):
