@@ -1,13 +1,23 @@
 # Helpers shared by the project's CMake files.
 
 # A Windows DLL with a fixed file name (name.ext) and exports from a .def file.
-# Every DLL hands its C++ runtime's exception arena back when it is released
-# (dllruntime.cpp), so loading it again and again costs no memory.
+# Every DLL gives back what its statically linked runtime takes at a load
+# when it is released, so loading it again and again costs nothing: its
+# entry point is dllruntime.cpp's, and the thread functions its runtime
+# calls are dllthreads.cpp's rather than the thread library's, which would
+# keep a storage index and memory per load (-no-pthread leaves it out).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(TOVRIN_DLL_ENTRY _TovrinDllEntry@12)
+else()
+  set(TOVRIN_DLL_ENTRY TovrinDllEntry)
+endif()
 function(tovrin_dll target file_name def_file)
   get_filename_component(_ext ${file_name} EXT)
   get_filename_component(_base ${file_name} NAME_WE)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${_base} SUFFIX ${_ext})
-  target_sources(${target} PRIVATE ${def_file} ${CMAKE_SOURCE_DIR}/cmake/dllruntime.cpp)
+  target_sources(${target} PRIVATE ${def_file} ${CMAKE_SOURCE_DIR}/cmake/dllruntime.cpp
+    ${CMAKE_SOURCE_DIR}/cmake/dllthreads.cpp)
+  target_link_options(${target} PRIVATE -no-pthread -Wl,--entry=${TOVRIN_DLL_ENTRY})
 endfunction()
 
 set(TOVRIN_WINE ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
