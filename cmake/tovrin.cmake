@@ -23,20 +23,40 @@ endfunction()
 set(TOVRIN_WINE ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
 set(TOVRIN_UNIT_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
+# The test programs run under Wine: the 64-bit build in 64-bit prefixes
+# (which run 32-bit programs too where Wine's 32-bit half is installed, as
+# 64-bit Windows does), the 32-bit build in 32-bit prefixes, where the
+# machine can run 32-bit programs at all (tools/probe-32bit.sh); elsewhere
+# it is only built and its exports checked, and the test run says why.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(TOVRIN_WINE_ARCH win32)
+  execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/tools/probe-32bit.sh --wine
+    RESULT_VARIABLE _probe OUTPUT_VARIABLE TOVRIN_CANNOT_RUN OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(_probe EQUAL 0)
+    set(TOVRIN_CAN_RUN ON)
+  else()
+    set(TOVRIN_CAN_RUN OFF)
+    message(STATUS "The 32-bit test programs will not run: ${TOVRIN_CANNOT_RUN}")
+  endif()
+else()
+  set(TOVRIN_WINE_ARCH win64)
+  set(TOVRIN_CAN_RUN ON)
+endif()
+
 # A Wine prefix for a group of tests, as a ctest fixture: the setup command
 # lays it out before the group, and its wineserver is stopped after it.
 function(tovrin_wine_fixture fixture prefix)
   add_test(NAME ${fixture}_prefix COMMAND ${ARGN})
   set_tests_properties(${fixture}_prefix PROPERTIES FIXTURES_SETUP ${fixture} RUN_SERIAL ON)
-  add_test(NAME ${fixture}_server_stop
-    COMMAND sh -c "WINEPREFIX='${prefix}' /usr/lib/wine/wineserver64 -k 2>/dev/null; exit 0")
+  add_test(NAME ${fixture}_server_stop COMMAND sh ${CMAKE_SOURCE_DIR}/tools/wine-stop.sh ${prefix})
   set_tests_properties(${fixture}_server_stop PROPERTIES FIXTURES_CLEANUP ${fixture} RUN_SERIAL ON)
 endfunction()
 
-# A test program run by ctest with wine64 as its cross-compiling emulator,
-# in the fixture's prefix; one program at a time.
+# A test program run by ctest under Wine (its cross-compiling emulator), in
+# the fixture's prefix; one program at a time.
 function(tovrin_wine_test target fixture prefix)
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${TOVRIN_WINE};${prefix}")
+  set_target_properties(${target} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${TOVRIN_WINE};--arch;${TOVRIN_WINE_ARCH};${prefix}")
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED ${fixture} RUN_SERIAL ON)
 endfunction()

@@ -1,21 +1,28 @@
 #!/bin/sh
-# Takes a picture of the scanning dialog: installs the 64-bit build into its
-# own Wine prefix (Wine's X11 driver, not the null one), runs
-# `twscan --ui` inside a Wine virtual desktop on a virtual X server, and
+# Takes a picture of the scanning dialog: installs a build into its own Wine
+# prefix (Wine's X11 driver, not the null one), runs `twscan --ui` of the
+# same architecture inside a Wine virtual desktop on a virtual X server, and
 # captures the screen with ImageMagick's import.
-# Usage: tools/screenshot.sh [OUTPUT.png] [SECONDS]
-#   OUTPUT.png  where the picture goes (build/x86_64/simple-dialog.png)
+# Usage: tools/screenshot.sh [--arch i686|x86_64] [OUTPUT.png] [SECONDS]
+#   --arch      the build (x86_64; i686 runs in a 32-bit prefix)
+#   OUTPUT.png  where the picture goes (build/ARCH/simple-dialog.png)
 #   SECONDS     how long to wait for the dialog before the capture (8)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-out=${1:-$root/build/x86_64/simple-dialog.png}
+. "$here/wine-env.sh"
+arch=x86_64
+if [ "${1:-}" = --arch ]; then
+    arch=$2
+    shift 2
+fi
+out=${1:-$root/build/$arch/simple-dialog.png}
 wait_seconds=${2:-8}
-bin=$root/build/x86_64/bin
-prefix=$root/build/x86_64/screenshot-prefix
+bin=$root/build/$arch/bin
+prefix=$root/build/$arch/screenshot-prefix
 
 [ -f "$bin/twscan.exe" ] && [ -f "$bin/Simple.dll" ] ||
-    { echo "$0: build first (cmake --build --preset x86_64)" >&2; exit 1; }
+    { echo "$0: build first (cmake --build --preset $arch)" >&2; exit 1; }
 for tool in xvfb-run import; do
     command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
 done
@@ -25,8 +32,8 @@ WINEPREFIX=$(cd "$prefix" && pwd)
 export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+WINE=$(wine_loader "$WINEPREFIX")
+WINESERVER=$(wine_server)
 
 mkdir -p "$(dirname "$out")"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")

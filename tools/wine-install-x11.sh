@@ -6,11 +6,12 @@
 set -eu
 [ $# -eq 2 ] || { echo "usage: $0 PREFIX BIN_DIR" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
 sh "$here/wine-install.sh" "$1" "$2"
 WINEPREFIX=$(cd "$1" && pwd)
 export WINEPREFIX
 # Without the display: a prefix started on X keeps its desktop process, and
 # the wait for the server would not end.
-env -u DISPLAY WINEDEBUG=-all /usr/lib/wine/wine64 reg delete 'HKCU\Software\Wine\Drivers' \
+env -u DISPLAY WINEDEBUG=-all "$(wine_loader "$WINEPREFIX")" reg delete 'HKCU\Software\Wine\Drivers' \
     /v Graphics /f >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver64 -w
+"$(wine_server)" -w

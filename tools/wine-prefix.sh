@@ -1,9 +1,18 @@
 #!/bin/sh
 # Creates a Wine prefix for the project (null graphics driver, so windows,
 # dialogs, timers and message loops work without a display). Harmless when
-# the prefix exists. Usage: tools/wine-prefix.sh PREFIX
+# the prefix exists. ARCH is win64 (the default: 64-bit Windows, which runs
+# 32-bit programs too where Wine's 32-bit half is installed) or win32
+# (32-bit Windows, for the 32-bit build).
+# Usage: tools/wine-prefix.sh PREFIX [ARCH]
 set -eu
-[ $# -eq 1 ] || { echo "usage: $0 PREFIX" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 PREFIX [win64|win32]" >&2; exit 2; }
+. "$(dirname "$0")/wine-env.sh"
+arch=${2:-win64}
+case $arch in
+    win64|win32) ;;
+    *) echo "$0: unknown architecture $arch (win64 or win32)" >&2; exit 2 ;;
+esac
 mkdir -p "$1"
 WINEPREFIX=$(cd "$1" && pwd)
 export WINEPREFIX
@@ -11,12 +20,15 @@ export WINEDEBUG=-all
 # No Mono or Gecko installers: the project needs neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
-if [ ! -f "$WINEPREFIX/.tovrin-prefix" ]; then
-    "$WINE" wineboot -i >/dev/null 2>&1
-    "$WINESERVER" -w
-    "$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-    "$WINESERVER" -w
-    touch "$WINEPREFIX/.tovrin-prefix"
+if [ -f "$WINEPREFIX/.tovrin-prefix" ]; then
+    [ "$(prefix_arch "$WINEPREFIX")" = "$arch" ] ||
+        { echo "$0: $1 is a $(prefix_arch "$WINEPREFIX") prefix, not $arch" >&2; exit 1; }
+    exit 0
 fi
+[ "$arch" = win64 ] || [ -x "$wine_dir/wine" ] ||
+    { echo "$0: a 32-bit prefix needs Wine's 32-bit half (sh tools/setup.sh)" >&2; exit 1; }
+WINEARCH=$arch "$(arch_loader "$arch")" wineboot -i >/dev/null 2>&1
+"$(wine_server)" -w
+"$(arch_loader "$arch")" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+"$(wine_server)" -w
+echo "$arch" > "$WINEPREFIX/.tovrin-prefix"

@@ -1,14 +1,21 @@
 #!/bin/sh
-# Runs a Windows program under wine64 in the given prefix, creating the prefix
-# first when needed. Usage: tools/wine-run.sh PREFIX PROGRAM [ARGS...]
+# Runs a Windows program under Wine in the given prefix, creating the prefix
+# first when needed (of the architecture ARCH, see wine-prefix.sh).
+# Usage: tools/wine-run.sh [--arch win64|win32] PREFIX PROGRAM [ARGS...]
 set -eu
-[ $# -ge 2 ] || { echo "usage: $0 PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
+arch=win64
+if [ "${1:-}" = --arch ]; then
+    arch=$2
+    shift 2
+fi
+[ $# -ge 2 ] || { echo "usage: $0 [--arch win64|win32] PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
 prefix=$1
 shift
 here=$(dirname "$0")
-[ -f "$prefix/.tovrin-prefix" ] || sh "$here/wine-prefix.sh" "$prefix"
+. "$here/wine-env.sh"
+[ -f "$prefix/.tovrin-prefix" ] || sh "$here/wine-prefix.sh" "$prefix" "$arch"
 WINEPREFIX=$(cd "$prefix" && pwd)
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
 unset DISPLAY
-exec /usr/lib/wine/wine64 "$@"
+exec "$(wine_loader "$WINEPREFIX")" "$@"

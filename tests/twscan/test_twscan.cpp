@@ -471,8 +471,14 @@ TEST_F(TwscanTest, DsmOptionNamesTheManagerToLoad)
         DWORD exitCode;
         std::string reason; // on stderr; empty: a session ran
     };
+    // The system's manager of this architecture, by its full path.
+#ifdef _WIN64
+    const std::string systemManager = "C:\\windows\\system32\\twain_32.dll";
+#else
+    const std::string systemManager = "C:\\windows\\twain_32.dll";
+#endif
     const Case cases[] = {
-        {"C:\\windows\\system32\\twain_32.dll", 0, ""},
+        {systemManager, 0, ""},
         {"nothere-dsm.dll", 1, "twscan: cannot load nothere-dsm.dll (error "},
         {"kernel32.dll", 1, "twscan: kernel32.dll has no DSM_Entry"},
     };
