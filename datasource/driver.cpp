@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "architecture.h"
 #include "profile.h"
 
 DriverTable driver;
@@ -112,7 +113,7 @@ void RewriteDriverFolder(char* folder, size_t size)
 bool BindDriver()
 {
     const std::string modelFile = ModelFilePath();
-    const std::string folder = ReadText(modelFile, kSectionDS, "PATH", "Error", kDriverFolderMax);
+    const std::string folder = ReadText(modelFile, kSectionDS, kDriverFolderKey, "Error", kDriverFolderMax);
     std::memcpy(driverFolder, folder.c_str(), folder.size() + 1);
     const std::string language = ReadLanguage("English");
     const std::string transferName =

@@ -8,26 +8,35 @@
 #include "profile.h"
 #include "settings.h"
 #include "state.h"
+#include "system.h"
 
 namespace {
 
 constexpr DWORD kCalibrateBeforeScan = 1u << 9;
 constexpr BYTE kOnePassColor = 1u << 5;
 
-// The manager that loaded the source: the TWAIN Working Group's
-// TWAINDSM.dll when the process has it (on 64-bit Windows there is no
-// TWAIN_32.DLL beside it), otherwise the Windows directory's TWAIN_32.DLL.
-// The application has the manager loaded already: this only takes a
-// reference, so that the manager stays while it delivers.
+// The manager that loaded the source is the one the application has loaded:
+// the TWAIN Working Group's TWAINDSM.dll, or TWAIN_32.DLL from wherever the
+// application took it (on 64-bit Windows, and in a Wine prefix with both
+// architectures, the Windows directory's TWAIN_32.DLL is the 32-bit manager,
+// which a 64-bit process cannot load). A reference is taken, so that the
+// manager stays while it delivers. Only a process that has neither gets the
+// Windows directory's TWAIN_32.DLL, and only a file of this build's own
+// architecture.
 HMODULE ReferenceSourceManager()
 {
-    HMODULE manager = nullptr;
-    if (GetModuleHandleExA(0, "TWAINDSM.dll", &manager)) {
-        if (GetProcAddress(manager, "DSM_Entry"))
-            return manager;
-        FreeLibrary(manager);
+    for (const char* name : {"TWAINDSM.dll", "TWAIN_32.DLL"}) {
+        HMODULE manager = nullptr;
+        if (GetModuleHandleExA(0, name, &manager)) {
+            if (GetProcAddress(manager, "DSM_Entry"))
+                return manager;
+            FreeLibrary(manager);
+        }
     }
-    return LoadLibraryA(WindowsPath("\\TWAIN_32.DLL").c_str());
+    const std::string path = WindowsPath("\\TWAIN_32.DLL");
+    if (!IsModuleOfOwnArchitecture(path))
+        return nullptr;
+    return LoadLibraryA(path.c_str());
 }
 
 // Nonzero once delivered, 0 when the manager cannot be reached.

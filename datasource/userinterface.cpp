@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "architecture.h"
 #include "calibration.h"
 #include "driver.h"
 #include "entry.h"
@@ -293,9 +294,18 @@ TW_UINT16 EnableSource(const TW_USERINTERFACE& ui)
         sourceState = kStateEnabled;
         DestroyLogoWindow();
         ChooseScanMethod();
-        NotifyXferReady();
-        conditionCode = TWCC_SUCCESS;
-        result = TWRC_SUCCESS;
+        if (NotifyXferReady() != 0) {
+            conditionCode = TWCC_SUCCESS;
+            result = TWRC_SUCCESS;
+        } else {
+            // No source manager could be reached, so the transfer was never
+            // announced: the application would wait for it for ever.
+            sourceState = kStateOpen;
+            FreeWorkBuffers();
+            conditionCode = TWCC_BUMMER;
+            DS_Error(appWindow, kEnableFailure, 3);
+            result = TWRC_FAILURE;
+        }
     }
     StartCompanion("twain_in");
     return result;
@@ -361,7 +371,7 @@ bool LoadUIPlugin(HWND parent)
         uiName = ReadText(model, kSectionUIVersion, uiNumber.c_str(), "Error", kUITextMax);
         const std::string language = ReadLanguage("Error");
         const std::string file = ReadText(model, language.c_str(), uiName.c_str(), "Error", kUITextMax);
-        const std::string folder = ReadText(model, kSectionDS, "PATH", "Error", kDriverFolderMax);
+        const std::string folder = ReadText(model, kSectionDS, kDriverFolderKey, "Error", kDriverFolderMax);
         uiLibrary = LoadLibraryA(WindowsPath(folder + file).c_str());
         if (!uiLibrary)
             uiNumber = std::to_string(attempt);

@@ -1,24 +1,20 @@
 #!/bin/sh
-# Checks a built installer without running it: a Windows program of the
-# expected architecture, whose version resource names the product, the
-# company and the version, and whose file list (the generated layout.nsh)
-# holds every file of installer/layout.txt except those not built yet.
-# Usage: installer/check-installer.sh OBJDUMP SETUP ARCH VERSION LAYOUT_NSH [NOT_YET...]
+# Checks the built installer without running it: a 32-bit Windows program,
+# whose version resource names the product, the company and the version,
+# and whose file list (the generated layout.nsh) holds every file of
+# installer/layout.txt except those not built yet: a file both
+# architectures share once, every other file once for each architecture.
+# Usage: installer/check-installer.sh OBJDUMP SETUP VERSION LAYOUT_NSH [NOT_YET...]
 set -eu
-[ $# -ge 5 ] || { echo "usage: $0 OBJDUMP SETUP ARCH VERSION LAYOUT_NSH [NOT_YET...]" >&2; exit 2; }
-objdump=$1 setup=$2 arch=$3 version=$4 nsh=$5
-shift 5
+[ $# -ge 4 ] || { echo "usage: $0 OBJDUMP SETUP VERSION LAYOUT_NSH [NOT_YET...]" >&2; exit 2; }
+objdump=$1 setup=$2 version=$3 nsh=$4
+shift 4
 here=$(dirname "$0")
 status=0
 fail() { echo "$setup: $*" >&2; status=1; }
 
 [ -f "$setup" ] || { echo "$setup: missing" >&2; exit 1; }
-case $arch in
-    x64) machine="file format pei-x86-64" ;;
-    x86) machine="file format pei-i386" ;;
-    *) echo "$0: unknown architecture $arch" >&2; exit 2 ;;
-esac
-"$objdump" -f "$setup" | grep -q "$machine" || fail "not a $arch program"
+"$objdump" -f "$setup" | grep -q "file format pei-i386" || fail "not a 32-bit Windows program"
 
 # Version resource strings are UTF-16; look for each as such.
 for text in "CompanyName Kelmora Inc." "ProductName Tovrin" "ProductVersion $version"; do
@@ -36,6 +32,12 @@ while read -r name target from to when; do
     skipped=0
     for left in "$@"; do [ "$left" = "$name" ] && skipped=1; done
     [ $skipped -eq 1 ] && { echo "not built yet, not in the installer: $name"; continue; }
-    grep -q "[/\\]$name\"\$" "$nsh" || fail "$name is not installed"
+    # Installed copies; the uninstaller's own copy for comparing is not one.
+    copies=$(grep "^  File .*[/\\]$name\"\$" "$nsh" | grep -vc PLUGINSDIR || true)
+    case $to in
+        windows) expected=1 ;;
+        *) expected=2 ;;
+    esac
+    [ "$copies" -eq "$expected" ] || fail "$name is installed $copies times, not $expected"
 done < "$here/layout.txt"
 exit $status

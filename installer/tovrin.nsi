@@ -1,6 +1,9 @@
-; The Tovrin scanner driver's installer and uninstaller (NSIS 3).
-; Built by installer/CMakeLists.txt, which passes:
-;   ARCH     x64 or x86
+; The Tovrin scanner driver's installer and uninstaller (NSIS 3): one
+; installer for both architectures. On 64-bit Windows it installs the 32-bit
+; driver, which 32-bit applications use, and the 64-bit driver, which 64-bit
+; applications use, side by side, with one set of the user's settings; on
+; 32-bit Windows the 32-bit driver alone. Built by installer/CMakeLists.txt,
+; which passes:
 ;   VERSION  the product version (major.minor.patch)
 ;   OUTFILE  the installer to write
 ;   LAYOUT   layout.nsh, the install and removal steps generated from
@@ -9,21 +12,7 @@
 ; uninstaller takes away what it laid out and leaves the user's settings.
 
 Unicode true
-!if "${ARCH}" == "x64"
-  Target amd64-unicode
-  ; The data source's folder as the source manager knows it, and the
-  ; companion program's folder: the data source rewrites the driver folder
-  ; by inserting "_32" after "TWAIN" (\twain_64\ becomes \TWAIN_32_64\).
-  !define TWAIN_FOLDER "twain_64"
-  !define COMPANION_FOLDER "TWAIN_32_64"
-  !define PROGRAM_FILES "$PROGRAMFILES64"
-!else
-  Target x86-unicode
-  ; A folder holding "_32" stays as it is.
-  !define TWAIN_FOLDER "twain_32"
-  !define COMPANION_FOLDER "twain_32"
-  !define PROGRAM_FILES "$PROGRAMFILES32"
-!endif
+Target x86-unicode
 
 !define PRODUCT "Tovrin"
 !define PUBLISHER "Kelmora Inc."
@@ -43,7 +32,7 @@ Unicode true
 Name "${FULL_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
 RequestExecutionLevel admin
-InstallDir "${PROGRAM_FILES}\Kelmora\Tovrin"
+InstallDir "$PROGRAMFILES32\Kelmora\Tovrin"
 SetCompressor /SOLID lzma
 ShowInstDetails show
 ShowUninstDetails show
@@ -52,18 +41,23 @@ VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=1033 "FileDescription" "${FULL_NAME} setup (${ARCH})"
+VIAddVersionKey /LANG=1033 "FileDescription" "${FULL_NAME} setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
-; Where the files go, chosen once at start (see ChooseFolders).
-Var SourceFolder    ; the data source's folder
-Var SourceName      ; its file name there
-Var DriverFolder    ; [DS] PATH: driver libraries and the dialog
-Var CompanionFolder ; the companion program
-Var IniPath         ; [DS] PATH as the model file holds it: below the Windows directory
-Var OwnFolders      ; 1 when the driver has folders of its own (Windows)
+; Where the files go, chosen once at start (see ChooseFolders). Each
+; architecture has the data source's folder, which holds the driver
+; libraries and the dialog too, the companion program's folder and the
+; folder of the libraries that exist in both architectures under one name.
+Var SourceName       ; the data source's file name in its folder
+Var SourceFolder32
+Var CompanionFolder32
+Var IniPath32        ; [DS] PATH as the model file holds it: below the Windows directory
+Var SourceFolder64
+Var CompanionFolder64
+Var IniPath64        ; [DS] PATH64
+Var OwnFolders       ; 1 when the driver has folders of its own (Windows)
 
 Page instfiles
 UninstPage uninstConfirm
@@ -82,7 +76,6 @@ Function ${un}IsWine
   ${If} ${Errors}
     StrCpy $0 0
   ${EndIf}
-!if "${ARCH}" != "x64"
   ${If} $0 = 0
   ${AndIf} ${RunningX64}
     SetRegView 64
@@ -93,27 +86,34 @@ Function ${un}IsWine
     ${EndIf}
     SetRegView default
   ${EndIf}
-!endif
   Push $0
 FunctionEnd
 
+; The data source rewrites its folder for the companion program by
+; inserting "_32" after "TWAIN" unless the folder holds "_32" already:
+; \twain_64\ becomes \TWAIN_32_64\, \twain_32\ stays.
 Function ${un}ChooseFolders
   Call ${un}IsWine
   Pop $0
   ${If} $0 = 0
-    StrCpy $IniPath "\${TWAIN_FOLDER}\${OWN_FOLDER}\"
-    StrCpy $SourceFolder "$WINDIR\${TWAIN_FOLDER}\${OWN_FOLDER}"
     StrCpy $SourceName "${SOURCE_FILE}"
-    StrCpy $CompanionFolder "$WINDIR\${COMPANION_FOLDER}\${OWN_FOLDER}"
+    StrCpy $IniPath32 "\twain_32\${OWN_FOLDER}\"
+    StrCpy $IniPath64 "\twain_64\${OWN_FOLDER}\"
+    StrCpy $CompanionFolder32 "$WINDIR\twain_32\${OWN_FOLDER}"
+    StrCpy $CompanionFolder64 "$WINDIR\TWAIN_32_64\${OWN_FOLDER}"
     StrCpy $OwnFolders 1
   ${Else}
-    StrCpy $IniPath "\${TWAIN_FOLDER}\"
-    StrCpy $SourceFolder "$WINDIR\${TWAIN_FOLDER}"
     StrCpy $SourceName "sane.ds"
-    StrCpy $CompanionFolder "$WINDIR\${COMPANION_FOLDER}"
+    StrCpy $IniPath32 "\twain_32\"
+    StrCpy $IniPath64 "\twain_64\"
+    StrCpy $CompanionFolder32 "$WINDIR\twain_32"
+    StrCpy $CompanionFolder64 "$WINDIR\TWAIN_32_64"
     StrCpy $OwnFolders 0
   ${EndIf}
-  StrCpy $DriverFolder $SourceFolder
+  StrCpy $SourceFolder32 "$WINDIR$IniPath32"
+  StrCpy $SourceFolder32 "$SourceFolder32" -1
+  StrCpy $SourceFolder64 "$WINDIR$IniPath64"
+  StrCpy $SourceFolder64 "$SourceFolder64" -1
 FunctionEnd
 !macroend
 !insertmacro ChooseFolders ""
@@ -121,14 +121,100 @@ FunctionEnd
 
 !include "${LAYOUT}"
 
-Function .onInit
-!if "${ARCH}" == "x64"
+; Wine's own modules are placeholders for its built-in DLLs, marked as such
+; after the DOS header. 1 on the stack when the file (pushed) is one; 0
+; for our data source, and for no file.
+!macro IsWinesModule un
+Function ${un}IsWinesModule
+  Exch $0
+  Push $1
+  Push $2
+  StrCpy $2 ""
+  ClearErrors
+  FileOpen $1 $0 r
+  ${IfNot} ${Errors}
+    FileSeek $1 64
+    FileRead $1 $2 5
+    FileClose $1
+  ${EndIf}
+  ${If} $2 == "Wine "
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+!macroend
+!insertmacro IsWinesModule ""
+!insertmacro IsWinesModule "un."
+
+; Under Wine the data source takes the place of Wine's own sane.ds of its
+; architecture: kept aside at the first install, put back at the removal.
+!macro KeepWinesSource folder arch
+  Push "${folder}\$SourceName"
+  Call IsWinesModule
+  Pop $0
+  ${If} $0 = 1
+  ${AndIfNot} ${FileExists} "$INSTDIR\replaced\${arch}\$SourceName"
+    CreateDirectory "$INSTDIR\replaced\${arch}"
+    CopyFiles /SILENT "${folder}\$SourceName" "$INSTDIR\replaced\${arch}\$SourceName"
+  ${EndIf}
+!macroend
+!macro PutBackWinesSource folder arch
+  ${If} ${FileExists} "$INSTDIR\replaced\${arch}\$SourceName"
+    Rename "$INSTDIR\replaced\${arch}\$SourceName" "${folder}\$SourceName"
+    RMDir "$INSTDIR\replaced\${arch}"
+    RMDir "$INSTDIR\replaced"
+  ${EndIf}
+!macroend
+
+; Version 1.6 came as two installers, each keeping Wine's source it replaced
+; as replaced\sane.ds in its own folder; the 64-bit one kept its entry in
+; the 64-bit registry view and its folder among the 64-bit programs. This
+; installer takes their place: the files are replaced, Wine's sources are
+; kept where this uninstaller puts them back from.
+Function TakeOverEarlierInstalls
+  ${If} ${FileExists} "$INSTDIR\replaced\$SourceName"
+  ${AndIfNot} ${FileExists} "$INSTDIR\replaced\twain_32\$SourceName"
+    CreateDirectory "$INSTDIR\replaced\twain_32"
+    Rename "$INSTDIR\replaced\$SourceName" "$INSTDIR\replaced\twain_32\$SourceName"
+  ${EndIf}
   ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "This is the driver for 64-bit Windows; use TovrinSetup-x86.exe here." /SD IDOK
-    Abort
+    Return
   ${EndIf}
   SetRegView 64
-!endif
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} $0 != $INSTDIR
+    ${If} ${FileExists} "$0\replaced\$SourceName"
+    ${AndIfNot} ${FileExists} "$INSTDIR\replaced\twain_64\$SourceName"
+      CreateDirectory "$INSTDIR\replaced\twain_64"
+      Rename "$0\replaced\$SourceName" "$INSTDIR\replaced\twain_64\$SourceName"
+    ${EndIf}
+    Delete "$0\uninstall.exe"
+    RMDir "$0\replaced"
+    RMDir "$0"
+    RMDir "$0\.."
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ${EndIf}
+  SetRegView default
+FunctionEnd
+
+; 1 on the stack when the driver of the folder (pushed) is installed: a data
+; source is there that is not Wine's own.
+!macro DriverInstalled folder
+  Push "${folder}\$SourceName"
+  Call un.IsWinesModule
+  Pop $0
+  ${IfNot} ${FileExists} "${folder}\$SourceName"
+    StrCpy $0 1
+  ${EndIf}
+  IntOp $0 1 - $0
+!macroend
+
+Function .onInit
   Call ChooseFolders
   ; An upgrade goes where the installed version is.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
@@ -138,34 +224,29 @@ Function .onInit
 FunctionEnd
 
 Section "-Driver" SecDriver
-  DetailPrint "Data source: $SourceFolder\$SourceName"
-  ; Under Wine the source takes the place of Wine's own sane.ds: kept aside
-  ; at the first install and put back by the uninstaller.
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 == ""
-  ${AndIf} ${FileExists} "$SourceFolder\$SourceName"
-  ${AndIfNot} ${FileExists} "$INSTDIR\replaced\$SourceName"
-    CreateDirectory "$INSTDIR\replaced"
-    CopyFiles /SILENT "$SourceFolder\$SourceName" "$INSTDIR\replaced\$SourceName"
+  Call TakeOverEarlierInstalls
+  DetailPrint "32-bit data source: $SourceFolder32\$SourceName"
+  !insertmacro KeepWinesSource "$SourceFolder32" "twain_32"
+  !insertmacro TovrinInstallShared
+  !insertmacro TovrinInstallFiles32
+  WriteINIStr "$WINDIR\7d32.ini" "DS" "PATH" "$IniPath32"
+  ${If} ${RunningX64}
+    DetailPrint "64-bit data source: $SourceFolder64\$SourceName"
+    !insertmacro KeepWinesSource "$SourceFolder64" "twain_64"
+    ; The 64-bit system folder holds the 64-bit libraries of both names;
+    ; this 32-bit installer sees it only with the redirection off.
+    ${DisableX64FSRedirection}
+    !insertmacro TovrinInstallFiles64
+    ${EnableX64FSRedirection}
+    WriteINIStr "$WINDIR\7d32.ini" "DS" "PATH64" "$IniPath64"
+  ${Else}
+    DeleteINIStr "$WINDIR\7d32.ini" "DS" "PATH64"
   ${EndIf}
-  !insertmacro TovrinInstallFiles
-
-  ; The model file names the folder and the file of the data source that
-  ; the manager loads, so that the dialog loads that very module.
-  WriteINIStr "$WINDIR\7d32.ini" "DS" "PATH" "$IniPath"
+  ; The model file names the file of the data source that the manager
+  ; loads (the same name in both folders), so that the dialog loads that
+  ; very module.
   WriteINIStr "$WINDIR\7d32.ini" "DS" "DSNAME" "$SourceName"
   FlushINI "$WINDIR\7d32.ini"
-
-  ; The data source loads $WINDIR\TWAIN_32.DLL by path to notify the
-  ; application; a Wine prefix has it only in the system folder. Copied when
-  ; missing, and removed again only when this installer put it there.
-  Call IsWine
-  Pop $0
-  ${If} $0 = 1
-  ${AndIfNot} ${FileExists} "$WINDIR\twain_32.dll"
-    CopyFiles /SILENT "$SYSDIR\twain_32.dll" "$WINDIR\twain_32.dll"
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "PlacedTwain32" 1
-  ${EndIf}
 
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -234,28 +315,54 @@ Function un.SameBytes
 FunctionEnd
 !endif
 
-Section "un.${FULL_NAME}" UnDriver
-  SectionIn RO
-  !insertmacro TovrinRemoveFiles
-  ; The user's files: kept when changed, unless the next section is chosen.
-  InitPluginsDir
-  !insertmacro TovrinRemoveUnchangedFiles
-  ${If} ${FileExists} "$INSTDIR\replaced\$SourceName"
-    Rename "$INSTDIR\replaced\$SourceName" "$SourceFolder\$SourceName"
-    RMDir "$INSTDIR\replaced"
-  ${EndIf}
+; Each architecture can be removed on its own (the components page, or
+; /KEEP32 and /KEEP64 silently); what both share goes with the last.
+Section "un.32-bit driver (32-bit applications)" UnDriver32
+  !insertmacro TovrinRemoveFiles32
+  !insertmacro PutBackWinesSource "$SourceFolder32" "twain_32"
   ${If} $OwnFolders = 1
-    RMDir "$DriverFolder"
-    RMDir "$CompanionFolder"
+    RMDir "$SourceFolder32"
+    RMDir "$CompanionFolder32"
   ${EndIf}
-!if "${ARCH}" == "x64"
+  DeleteINIStr "$WINDIR\7d32.ini" "DS" "PATH"
+SectionEnd
+
+Section "un.64-bit driver (64-bit applications)" UnDriver64
+  ${DisableX64FSRedirection}
+  !insertmacro TovrinRemoveFiles64
+  ${EnableX64FSRedirection}
+  !insertmacro PutBackWinesSource "$SourceFolder64" "twain_64"
+  ${If} $OwnFolders = 1
+    RMDir "$SourceFolder64"
+    RMDir "$CompanionFolder64"
+  ${EndIf}
   ; Made for the companion program alone (under Wine its folder, on
   ; Windows its folder's parent).
-  RMDir "$WINDIR\${COMPANION_FOLDER}"
-!endif
-  ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "PlacedTwain32"
+  RMDir "$WINDIR\TWAIN_32_64"
+  DeleteINIStr "$WINDIR\7d32.ini" "DS" "PATH64"
+SectionEnd
+
+Section /o "un.My scanner settings" UnSettings
+SectionEnd
+
+Section "-un.Shared"
+  !insertmacro DriverInstalled "$SourceFolder32"
   ${If} $0 = 1
-    Delete "$WINDIR\twain_32.dll"
+    Return
+  ${EndIf}
+  !insertmacro DriverInstalled "$SourceFolder64"
+  ${If} $0 = 1
+    Return
+  ${EndIf}
+  ; Neither driver is left: the files both used, and the entry.
+  !insertmacro TovrinRemoveShared
+  InitPluginsDir
+  ${If} ${SectionIsSelected} ${UnSettings}
+    Delete "$WINDIR\${SETTINGS_FILE}"
+    !insertmacro TovrinRemoveUserFiles
+  ${Else}
+    ; The user's files: kept when changed.
+    !insertmacro TovrinRemoveUnchangedFiles
   ${EndIf}
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\uninstall.exe"
@@ -263,21 +370,26 @@ Section "un.${FULL_NAME}" UnDriver
   RMDir "$INSTDIR\.."
 SectionEnd
 
-Section /o "un.My scanner settings" UnSettings
-  Delete "$WINDIR\${SETTINGS_FILE}"
-  !insertmacro TovrinRemoveUserFiles
-SectionEnd
-
 Function un.onInit
-!if "${ARCH}" == "x64"
-  SetRegView 64
-!endif
   Call un.ChooseFolders
-  ; /REMOVESETTINGS chooses the settings too, for a silent removal.
+  ${IfNot} ${RunningX64}
+    SectionSetFlags ${UnDriver64} ${SF_RO}
+  ${EndIf}
   ${GetParameters} $0
+  ; /REMOVESETTINGS chooses the settings too, for a silent removal.
   ClearErrors
   ${GetOptions} $0 "/REMOVESETTINGS" $1
   ${IfNot} ${Errors}
     SectionSetFlags ${UnSettings} ${SF_SELECTED}
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $0 "/KEEP32" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${UnDriver32} 0
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $0 "/KEEP64" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${UnDriver64} 0
   ${EndIf}
 FunctionEnd

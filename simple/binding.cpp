@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "architecture.h"
 #include "dialog.h"
 #include "messagebox.h"
 #include "pics.h"
@@ -114,7 +115,7 @@ bool BindLibraries()
     // The folder value begins and ends with a backslash. An empty value (or
     // one without the closing backslash) still names a folder: the names
     // that follow are files inside it, not a longer file name.
-    std::string libraryFolder = windows + ReadText(interfaceFile, kSectionDS, "path", "", 128);
+    std::string libraryFolder = windows + ReadText(interfaceFile, kSectionDS, kDriverFolderKey, "", 128);
     if (libraryFolder.empty() || libraryFolder.back() != '\\')
         libraryFolder += '\\';
     const std::string dataSourceName = ReadText(interfaceFile, kSectionDS, "DSNAME", "km470.ds", 15);
@@ -142,8 +143,9 @@ bool BindLibraries()
     }
     LookUp(uiLibraryModule, kUISupportEntries);
 
-    // The button library lives in the Windows directory itself.
-    const std::string buttonLibrary = WindowsDirectory(144) + "\\btn32d10.dll";
+    // The button library lives in the Windows directory itself (the 64-bit
+    // build: in the system folder).
+    const std::string buttonLibrary = SharedLibraryDirectory(144) + "\\btn32d10.dll";
     buttonLibraryModule = LoadLibraryA(buttonLibrary.c_str());
     if (!buttonLibraryModule) {
         Fail(kNoButtonLibrary);

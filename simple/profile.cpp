@@ -3,17 +3,37 @@
 #include <vector>
 #include <windows.h>
 
+#include "architecture.h"
 #include "binding.h"
 #include "simpleres.h"
 
-std::string WindowsDirectory(int bufferSize)
+namespace {
+
+// A directory that does not fit leaves nothing rather than a part.
+std::string DirectoryIn(UINT (*read)(char*, UINT), int bufferSize)
 {
     std::vector<char> buffer(bufferSize, '\0');
-    const UINT length = GetWindowsDirectoryA(buffer.data(), bufferSize);
-    // A directory that does not fit leaves nothing rather than a part.
+    const UINT length = read(buffer.data(), bufferSize);
     if (length == 0 || length >= static_cast<UINT>(bufferSize))
         return std::string();
     return std::string(buffer.data(), length);
+}
+
+UINT ReadWindowsDirectory(char* buffer, UINT size)
+{
+    return GetWindowsDirectoryA(buffer, size);
+}
+
+} // namespace
+
+std::string WindowsDirectory(int bufferSize)
+{
+    return DirectoryIn(ReadWindowsDirectory, bufferSize);
+}
+
+std::string SharedLibraryDirectory(int bufferSize)
+{
+    return DirectoryIn(GetSharedLibraryDirectory, bufferSize);
 }
 
 std::string WindowsPath(const std::string& name)

@@ -12,6 +12,9 @@ constexpr const char* kTextsFileName = "\\easy.ini";
 
 // The Windows directory as read into a buffer of bufferSize bytes.
 std::string WindowsDirectory(int bufferSize = 128);
+// The folder of the button library, read the same way: the Windows directory
+// (the 64-bit build: the system folder, see architecture.h).
+std::string SharedLibraryDirectory(int bufferSize);
 // The Windows directory followed by name (which begins with a backslash).
 std::string WindowsPath(const std::string& name);
 // Windows directory + string-table text 9002 ("\kmscan32.ini").

@@ -1,6 +1,8 @@
 // The installed source as Wine's source manager sees it.
 #include "e2e.h"
 
+#include "architecture.h"
+
 namespace {
 
 TEST_F(E2eTest, SourceManagerListsTheInstalledSource)
@@ -28,10 +30,26 @@ TEST_F(E2eTest, InstalledFilesHaveWindowsLineEnds)
     char value[64];
     GetPrivateProfileStringA("DS", "DSNAME", "", value, sizeof value, WindowsFile("\\7d32.ini").c_str());
     EXPECT_STREQ(value, "sane.ds");
+    GetPrivateProfileStringA("DS", kDriverFolderKey, "", value, sizeof value, WindowsFile("\\7d32.ini").c_str());
+    EXPECT_STREQ(value, kTwainFolder);
     GetPrivateProfileStringA("Easy", "function", "", value, sizeof value, WindowsFile("\\7d32.ini").c_str());
     EXPECT_STREQ(value, "CreateSimpleDialog");
-    EXPECT_TRUE(PathExists(WindowsFile("\\twain_64\\sane.ds")));
-    EXPECT_TRUE(PathExists(WindowsFile("\\twain_32.dll")));
+    EXPECT_TRUE(PathExists(WindowsFile(kTwainFolder + std::string("sane.ds"))));
+    for (const char* library : {"btn32d10.dll", "Pics32.dll", "LTKRN60N.dll", "LTFIL60N.dll"})
+        EXPECT_EQ(ModuleMachine(SharedLibraryFile(library)), ModuleMachine(ProgramFolder() + library)) << library;
+}
+
+// The Windows directory's TWAIN_32.DLL stays as the system has it: the
+// 32-bit manager wherever 32-bit programs run (a 32-bit prefix, and a 64-bit
+// one with Wine's 32-bit half), none in a 64-bit-only prefix.
+TEST_F(E2eTest, TheSystemsSourceManagerIsLeftAlone)
+{
+    const std::string manager = WindowsFile("\\twain_32.dll");
+    if (PathExists(manager)) {
+        EXPECT_EQ(ModuleMachine(manager), IMAGE_FILE_MACHINE_I386);
+    } else {
+        EXPECT_FALSE(PathExists(WindowsFile("\\syswow64"))) << "a prefix with 32-bit programs has the 32-bit manager";
+    }
 }
 
 // What the tests rely on to change the scanner: a key set in its section,

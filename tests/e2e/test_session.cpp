@@ -25,7 +25,7 @@ protected:
     std::vector<std::string> PluginLog() const { return ReadLines(pluginLog.Path()); }
 
     RestoredFile modelIni{WindowsFile("\\7d32.ini")};
-    RestoredFile pluginFile{WindowsFile("\\twain_64\\testplugin.dll")};
+    RestoredFile pluginFile{WindowsFile(kTwainFolder + std::string("testplugin.dll"))};
     RestoredFile pluginIni{WindowsFile("\\testplugin.ini")};
     RestoredFile pluginLog{WindowsFile("\\testplugin.log")};
 };

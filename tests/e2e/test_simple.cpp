@@ -11,41 +11,14 @@ constexpr int kIdScan = 1015;
 constexpr int kIdExit = 1014;
 constexpr UINT kNumEditGetValue = 1162;
 
-struct FoundDialog {
-    HWND window = nullptr;
-};
-
-BOOL CALLBACK FindSimpleDialog(HWND window, LPARAM data)
-{
-    char name[32] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (std::string(name) == "#32770" && IsWindowVisible(window) && GetDlgItem(window, kIdScan)) {
-        reinterpret_cast<FoundDialog*>(data)->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible scanning dialog of any process, waited for up to timeoutMs.
-HWND WaitForDialog(DWORD timeoutMs)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
-        FoundDialog found;
-        EnumWindows(FindSimpleDialog, reinterpret_cast<LPARAM>(&found));
-        if (found.window)
-            return found.window;
-        Sleep(100);
-    }
-    return nullptr;
-}
-
 class SimpleSessionTest : public E2eTest {
 protected:
     void SetUp() override
     {
         E2eTest::SetUp();
-        if (!PathExists(WindowsFile("\\btn32d10.dll")) || !PathExists(WindowsFile("\\Pics32.dll")) ||
-            !PathExists(WindowsFile("\\twain_64\\Simple.dll")) || !PathExists(WindowsFile("\\twain_64\\pradel.dll")))
+        if (!PathExists(SharedLibraryFile("btn32d10.dll")) || !PathExists(SharedLibraryFile("Pics32.dll")) ||
+            !PathExists(WindowsFile(kTwainFolder + std::string("Simple.dll"))) ||
+            !PathExists(WindowsFile(kTwainFolder + std::string("pradel.dll"))))
             GTEST_SKIP() << "the dialog, its support library or its controls are not installed";
     }
 

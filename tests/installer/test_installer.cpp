@@ -1,8 +1,16 @@
-// The installer as a Windows user runs it, in a prefix of its own that
-// starts fresh: silent install, scans by each mechanism, an upgrade that
-// keeps the user's settings, silent uninstall that leaves nothing it
-// installed behind. Where each file goes comes from installer/layout.txt,
-// the list the installer is built from.
+// The installer as a Windows user runs it, in prefixes of their own that
+// start fresh: on 64-bit Windows (a 64-bit prefix with Wine's 32-bit half)
+// it installs the 32-bit and the 64-bit driver side by side, and a 32-bit
+// and a 64-bit application each scan, with and without the dialog, sharing
+// the user's settings; on 32-bit Windows (a 32-bit prefix) it installs the
+// 32-bit driver alone. Then upgrades that keep the user's settings, the
+// removal of one architecture, a repair, and the uninstall that leaves
+// nothing it installed behind. Where each file goes comes from
+// installer/layout.txt, the list the installer is built from.
+//
+// This program is 32-bit, as the installer is: ProgramFolder() holds the
+// i686 build, TOVRIN_X64_BIN the x86_64 build whose files the installer
+// holds too.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,34 +24,58 @@
 namespace {
 
 const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tovrin";
-const char* const kInstallFolder = "C:\\Program Files\\Kelmora\\Tovrin";
 
-// One file of installer/layout.txt and where the installer puts it under Wine.
+bool SixtyFourBitWindows()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+// The installer is a 32-bit program: its folder is among the 32-bit ones.
+std::string InstallFolder()
+{
+    return SixtyFourBitWindows() ? "C:\\Program Files (x86)\\Kelmora\\Tovrin" : "C:\\Program Files\\Kelmora\\Tovrin";
+}
+
+// One architecture's build and where the installer puts it under Wine.
+struct Build {
+    const char* name;
+    std::string bin;
+    const char* twainFolder;     // below the Windows directory
+    const char* companionFolder; // below the Windows directory
+    std::string libraryFolder;   // full path, as this 32-bit program reaches it
+};
+
+const Build& Build32()
+{
+    static const Build build{"32-bit", ProgramFolder(), "\\twain_32\\", "\\twain_32\\", WindowsFile("\\")};
+    return build;
+}
+
+// The 64-bit system folder is "sysnative" to a 32-bit program, which is
+// shown the 32-bit one under the name system32.
+const Build& Build64()
+{
+    static const Build build{"64-bit", TOVRIN_X64_BIN "\\", "\\twain_64\\", "\\TWAIN_32_64\\",
+                             WindowsFile("\\sysnative\\")};
+    return build;
+}
+
+std::vector<const Build*> InstalledBuilds()
+{
+    if (SixtyFourBitWindows())
+        return {&Build32(), &Build64()};
+    return {&Build32()};
+}
+
+// One file of installer/layout.txt.
 struct LayoutFile {
     std::string name;
     std::string from;
+    std::string to;
     std::string when;
-    std::string installed;
     bool built = false; // in bin/ now (a file of resources/ always is)
 };
-
-std::string InstalledPlace(const std::string& name, const std::string& to)
-{
-    // Under Wine: the source manager's one name for a 64-bit source, the
-    // driver beside it, the companion where the source looks for it.
-    struct Place {
-        const char* to;
-        const char* folder;
-    };
-    static constexpr Place places[] = {
-        {"source", "\\twain_64\\"}, {"driver", "\\twain_64\\"}, {"companion", "\\TWAIN_32_64\\"}, {"windows", "\\"}};
-    for (const Place& place : places) {
-        if (to == place.to)
-            return WindowsFile(std::string(place.folder) + (to == "source" ? "sane.ds" : name));
-    }
-    ADD_FAILURE() << "unknown place " << to << " for " << name;
-    return {};
-}
 
 std::vector<LayoutFile> ReadLayout()
 {
@@ -54,11 +86,10 @@ std::vector<LayoutFile> ReadLayout()
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         LayoutFile file;
-        std::string target, to;
+        std::string target;
         if (!(fields >> file.name) || file.name[0] == '#')
             continue;
-        fields >> target >> file.from >> to >> file.when;
-        file.installed = InstalledPlace(file.name, to);
+        fields >> target >> file.from >> file.to >> file.when;
         file.built = file.from != "bin" || PathExists(ProgramFolder() + file.name);
         files.push_back(file);
     }
@@ -66,29 +97,55 @@ std::vector<LayoutFile> ReadLayout()
     return files;
 }
 
+// Where the installer puts a file of the layout for a build; a file of the
+// place "windows" is one for both.
+std::string InstalledPlace(const LayoutFile& file, const Build& build)
+{
+    if (file.to == "source")
+        return WindowsFile(build.twainFolder + std::string("sane.ds"));
+    if (file.to == "driver")
+        return WindowsFile(build.twainFolder + file.name);
+    if (file.to == "companion")
+        return WindowsFile(build.companionFolder + file.name);
+    if (file.to == "library")
+        return build.libraryFolder + file.name;
+    if (file.to == "windows")
+        return WindowsFile("\\" + file.name);
+    ADD_FAILURE() << "unknown place " << file.to << " for " << file.name;
+    return {};
+}
+
+bool SharedByBoth(const LayoutFile& file)
+{
+    return file.to == "windows";
+}
+
 std::string RegistryValue(const char* name)
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return "(no key)";
     char value[512] = "";
     DWORD size = sizeof value - 1;
     DWORD type = 0;
-    const LONG result =
-        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_SZ)
         return "(none)";
     return value;
 }
 
+// An entry under Apps in either registry view.
 bool UninstallEntryExists()
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | view, &key) == ERROR_SUCCESS) {
+            RegCloseKey(key);
+            return true;
+        }
+    }
+    return false;
 }
 
 struct Finished {
@@ -142,21 +199,16 @@ Finished RunToTheEnd(const std::string& program, const std::string& arguments, D
     return finished;
 }
 
-std::string Setup()
-{
-    return ProgramFolder() + TOVRIN_SETUP_NAME;
-}
-
 void Install()
 {
-    const Finished run = RunToTheEnd(Setup(), "/S");
+    const Finished run = RunToTheEnd(ProgramFolder() + "TovrinSetup.exe", "/S");
     ASSERT_TRUE(run.allEnded);
     ASSERT_EQ(run.exitCode, 0u);
 }
 
 void Uninstall(const char* arguments = "/S")
 {
-    const Finished run = RunToTheEnd(std::string(kInstallFolder) + "\\uninstall.exe", arguments);
+    const Finished run = RunToTheEnd(InstallFolder() + "\\uninstall.exe", arguments);
     ASSERT_TRUE(run.allEnded);
     ASSERT_EQ(run.exitCode, 0u);
 }
@@ -167,19 +219,24 @@ std::string Describe(const RunResult& run)
            "stderr:\n" + run.err;
 }
 
-bool ListsTovrin()
+RunResult Twscan(const Build& build, const std::vector<std::string>& args, DWORD timeoutMs = 120000)
 {
-    const RunResult run = RunTwscan({"--list"});
-    return AnyLineContains(run.OutLines(), "Tovrin");
+    return RunProgram(build.bin + "twscan.exe", args, timeoutMs);
+}
+
+bool ListsTovrin(const Build& build)
+{
+    return AnyLineContains(Twscan(build, {"--list"}).OutLines(), "Tovrin");
 }
 
 // One page by the mechanism, as twscan saves it.
-void ExpectScan(const ScratchFolder& scratch, const char* xfer)
+void ExpectScan(const Build& build, const ScratchFolder& scratch, const char* xfer)
 {
-    SCOPED_TRACE(xfer);
-    const RunResult run = RunTwscan({"--dismiss", "--source", "Tovrin", "--xfer", xfer, "--pixel", "gray", "--dpi",
-                                     "160", "--frame", "0.5,0.5,2.5,1.75", "--out",
-                                     scratch.Path(std::string(xfer) + "%d.bmp")});
+    SCOPED_TRACE(std::string(build.name) + " " + xfer);
+    const RunResult run =
+        Twscan(build, {"--dismiss", "--source", "Tovrin", "--xfer", xfer, "--pixel", "gray", "--dpi", "160",
+                       "--frame", "0.5,0.5,2.5,1.75", "--out",
+                       scratch.Path(std::string(build.name) + xfer + "%d.bmp")});
     ASSERT_EQ(run.exitCode, 0u) << Describe(run);
     const auto lines = run.OutLines();
     ASSERT_EQ(lines.size(), 1u) << Describe(run);
@@ -194,64 +251,67 @@ void ExpectScan(const ScratchFolder& scratch, const char* xfer)
     EXPECT_TRUE(LoadBmp(image.file, bmp, error)) << error;
 }
 
-// The scanning dialog's SCAN and EXIT buttons.
+// The scanning dialog's controls.
 constexpr int kIdScan = 1015;
 constexpr int kIdExit = 1014;
+constexpr int kIdResolution = 106;
+constexpr UINT kNumEditGetValue = 1162;
+constexpr UINT kNumEditShowValue = 1167;
 
-BOOL CALLBACK FindScanningDialog(HWND window, LPARAM found)
-{
-    char name[32] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (std::string(name) == "#32770" && IsWindowVisible(window) && GetDlgItem(window, kIdScan)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
+// What a session with the dialog does: the resolution it found, and the
+// image SCAN delivered (none when the session only looked).
+struct DialogSession {
+    RunResult run;
+    bool dialogSeen = false;
+    int resolutionShown = 0;
+};
 
 // The dialog as installed: twscan --ui shows it (the dialog found the data
 // source's module through the model file, or a message box would say it
-// did not), SCAN is pressed, and EXIT asks the application to close. A page
-// that SCAN delivers within the wait is checked like any other; a dialog
-// that does not scan yet only has to open and close cleanly.
-void ExpectSessionWithDialog(const ScratchFolder& scratch)
+// did not). The resolution it shows is read; with newResolution the
+// resolution is typed in and SCAN pressed, which stores the settings and
+// delivers the page; without it EXIT asks the application to close.
+DialogSession RunDialogSession(const Build& build, const ScratchFolder& scratch, int newResolution = 0)
 {
-    const std::string first = scratch.Path("dialog1.bmp");
-    RunResult run;
-    std::thread session([&] {
-        run = RunTwscan({"--dismiss", "--source", "Tovrin", "--ui", "--xfer", "memory", "--timeout", "60", "--out",
-                         scratch.Path("dialog%d.bmp")});
+    DialogSession session;
+    std::thread application([&] {
+        session.run = Twscan(build, {"--dismiss", "--source", "Tovrin", "--ui", "--xfer", "memory", "--timeout",
+                                     "60", "--out", scratch.Path(std::string(build.name) + "dialog%d.bmp")});
     });
-    HWND dialog = nullptr;
-    for (int waited = 0; waited < 600 && !dialog; ++waited) {
-        EnumWindows(FindScanningDialog, reinterpret_cast<LPARAM>(&dialog));
-        if (!dialog)
-            Sleep(100);
-    }
+    HWND dialog = WaitForDialog(60000);
     if (dialog) {
-        PostMessageA(dialog, WM_COMMAND, kIdScan, 0);
-        for (int waited = 0; waited < 200 && !PathExists(first); ++waited)
-            Sleep(100);
-        Sleep(500);
-        if (IsWindow(dialog))
+        session.dialogSeen = true;
+        session.resolutionShown = static_cast<int>(SendDlgItemMessageA(dialog, kIdResolution, kNumEditGetValue, 0, 0));
+        if (newResolution) {
+            // As typed: the edit holds the number and reports the change.
+            SendDlgItemMessageA(dialog, kIdResolution, kNumEditShowValue, static_cast<WPARAM>(newResolution), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kIdResolution, EN_CHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, kIdResolution)));
+            PostMessageA(dialog, WM_COMMAND, kIdScan, 0);
+        } else {
             PostMessageA(dialog, WM_COMMAND, kIdExit, 0);
+        }
     }
-    session.join();
-    ASSERT_NE(dialog, nullptr) << "no dialog appeared\n" << Describe(run);
-    EXPECT_FALSE(run.timedOut) << Describe(run);
-    EXPECT_FALSE(AnyLineContains(run.ErrLines(), "message:")) << Describe(run);
-    EXPECT_FALSE(AnyLineContains(run.ErrLines(), "within")) << "not closed on request\n" << Describe(run);
-    if (run.OutLines().empty()) {
-        std::printf("SCAN in the dialog delivered no page: the dialog opened and closed\n");
-        return;
-    }
-    EXPECT_EQ(run.exitCode, 0u) << Describe(run);
-    ASSERT_EQ(run.OutLines().size(), 1u) << Describe(run);
+    application.join();
+    return session;
+}
+
+void ExpectDialogScan(const Build& build, const ScratchFolder& scratch, int resolution, int expectShown)
+{
+    SCOPED_TRACE(build.name);
+    const DialogSession session = RunDialogSession(build, scratch, resolution);
+    ASSERT_TRUE(session.dialogSeen) << "no dialog appeared\n" << Describe(session.run);
+    EXPECT_EQ(session.resolutionShown, expectShown) << "the resolution the other application's dialog stored";
+    EXPECT_FALSE(session.run.timedOut) << Describe(session.run);
+    EXPECT_FALSE(AnyLineContains(session.run.ErrLines(), "message:")) << Describe(session.run);
+    EXPECT_EQ(session.run.exitCode, 0u) << Describe(session.run);
+    ASSERT_EQ(session.run.OutLines().size(), 1u) << Describe(session.run);
     ImageLine image;
-    ASSERT_TRUE(ParseImageLine(run.OutLines()[0], image)) << run.OutLines()[0];
+    ASSERT_TRUE(ParseImageLine(session.run.OutLines()[0], image)) << session.run.OutLines()[0];
     BmpFile bmp;
     std::string error;
     EXPECT_TRUE(LoadBmp(image.file, bmp, error)) << error;
+    EXPECT_EQ(bmp.info.biXPelsPerMeter, static_cast<LONG>(resolution / 0.0254 + 0.5)) << "scanned at the typed resolution";
 }
 
 size_t BareLineFeeds(const std::string& text)
@@ -262,69 +322,102 @@ size_t BareLineFeeds(const std::string& text)
     return bare;
 }
 
-void ExpectInstalled(const std::vector<LayoutFile>& layout)
+std::string IniValue(const char* section, const char* key)
+{
+    char value[128] = "";
+    GetPrivateProfileStringA(section, key, "(none)", value, sizeof value, WindowsFile("\\7d32.ini").c_str());
+    return value;
+}
+
+void ExpectFilesOf(const std::vector<LayoutFile>& layout, const Build& build)
 {
     for (const LayoutFile& file : layout) {
-        SCOPED_TRACE(file.name);
+        SCOPED_TRACE(std::string(build.name) + " " + file.name);
         if (!file.built) {
             std::printf("not built yet, not checked: %s\n", file.name.c_str());
             continue;
         }
-        ASSERT_TRUE(PathExists(file.installed)) << file.installed;
+        const std::string installed = InstalledPlace(file, build);
+        ASSERT_TRUE(PathExists(installed)) << installed;
         if (file.from == "bin") {
-            EXPECT_TRUE(ReadWholeFile(file.installed) == ReadWholeFile(ProgramFolder() + file.name))
-                << file.installed << " is not the built file";
+            const std::string origin = (SharedByBoth(file) ? Build32().bin : build.bin) + file.name;
+            EXPECT_TRUE(ReadWholeFile(installed) == ReadWholeFile(origin)) << installed << " is not the built file";
         } else {
-            EXPECT_EQ(BareLineFeeds(ReadWholeFile(file.installed)), 0u) << file.installed;
+            EXPECT_EQ(BareLineFeeds(ReadWholeFile(installed)), 0u) << installed;
         }
     }
-    // The dialog loads the module that the manager loaded.
-    const std::string model = WindowsFile("\\7d32.ini");
-    char value[128];
-    GetPrivateProfileStringA("DS", "PATH", "", value, sizeof value, model.c_str());
-    EXPECT_STREQ(value, "\\twain_64\\");
-    GetPrivateProfileStringA("DS", "DSNAME", "", value, sizeof value, model.c_str());
-    EXPECT_STREQ(value, "sane.ds");
-    EXPECT_EQ(BareLineFeeds(ReadWholeFile(model)), 0u);
-    EXPECT_TRUE(PathExists(WindowsFile("\\twain_32.dll")));
+}
+
+void ExpectNoFilesOf(const std::vector<LayoutFile>& layout, const Build& build)
+{
+    for (const LayoutFile& file : layout) {
+        if (SharedByBoth(file) || file.to == "source")
+            continue;
+        EXPECT_FALSE(PathExists(InstalledPlace(file, build))) << build.name << " " << InstalledPlace(file, build);
+    }
+}
+
+void ExpectInstalled(const std::vector<LayoutFile>& layout)
+{
+    for (const Build* build : InstalledBuilds())
+        ExpectFilesOf(layout, *build);
+    // The dialog loads the module that the manager loaded: the model file
+    // names each architecture's folder and the one file name.
+    EXPECT_EQ(IniValue("DS", "PATH"), "\\twain_32\\");
+    EXPECT_EQ(IniValue("DS", "PATH64"), SixtyFourBitWindows() ? "\\twain_64\\" : "(none)");
+    EXPECT_EQ(IniValue("DS", "DSNAME"), "sane.ds");
+    EXPECT_EQ(BareLineFeeds(ReadWholeFile(WindowsFile("\\7d32.ini"))), 0u);
 
     EXPECT_EQ(RegistryValue("DisplayName"), "Tovrin scanner driver");
     EXPECT_EQ(RegistryValue("DisplayVersion"), TOVRIN_VERSION);
     EXPECT_EQ(RegistryValue("Publisher"), "Kelmora Inc.");
-    EXPECT_EQ(RegistryValue("UninstallString"), std::string("\"") + kInstallFolder + "\\uninstall.exe\"");
+    EXPECT_EQ(RegistryValue("UninstallString"), "\"" + InstallFolder() + "\\uninstall.exe\"");
 }
 
-// Wine's own sane.ds is where the source goes; it comes back at uninstall.
+// What the prefix holds before the driver: Wine's own sources, which the
+// driver's replace and the uninstaller puts back, and the system's 32-bit
+// source manager, which nothing touches.
 struct FreshPrefix {
-    std::string wineSource = ReadWholeFile(WindowsFile("\\twain_64\\sane.ds"));
+    std::string wineSource32 = ReadWholeFile(WindowsFile("\\twain_32\\sane.ds"));
+    std::string wineSource64 = ReadWholeFile(WindowsFile("\\twain_64\\sane.ds"));
+    std::string manager = ReadWholeFile(WindowsFile("\\twain_32.dll"));
     std::string settings = WindowsFile("\\kmscan32.ini");
     std::string scanner = WindowsFile("\\vscanner.ini");
+
+    void ExpectManagerAsItWas() const
+    {
+        EXPECT_TRUE(ReadWholeFile(WindowsFile("\\twain_32.dll")) == manager) << "the system's TWAIN_32.DLL";
+    }
+    void ExpectSystemAsItWas() const
+    {
+        EXPECT_TRUE(ReadWholeFile(WindowsFile("\\twain_32\\sane.ds")) == wineSource32) << "Wine's 32-bit sane.ds";
+        EXPECT_TRUE(ReadWholeFile(WindowsFile("\\twain_64\\sane.ds")) == wineSource64) << "Wine's 64-bit sane.ds";
+        ExpectManagerAsItWas();
+    }
 };
 
-TEST(Installer, InstallScanUpgradeUninstall)
+void ExpectFresh(const FreshPrefix& before)
 {
-    const std::vector<LayoutFile> layout = ReadLayout();
-    const FreshPrefix before;
     ASSERT_FALSE(UninstallEntryExists()) << "the prefix is not fresh";
     ASSERT_FALSE(PathExists(before.settings)) << "the prefix is not fresh";
-    ASSERT_FALSE(ListsTovrin());
+    for (const Build* build : InstalledBuilds())
+        ASSERT_FALSE(ListsTovrin(*build)) << build->name;
+    ASSERT_FALSE(before.manager.empty()) << "the system's 32-bit source manager";
+    EXPECT_EQ(ModuleMachine(WindowsFile("\\twain_32.dll")), IMAGE_FILE_MACHINE_I386);
+}
 
-    Install();
-    ExpectInstalled(layout);
-    ASSERT_TRUE(ListsTovrin());
-    ScratchFolder scratch;
+void ExpectScansByEveryMechanism(const Build& build, const ScratchFolder& scratch)
+{
+    ASSERT_TRUE(ListsTovrin(build)) << build.name;
     for (const char* xfer : {"native", "memory", "file"})
-        ExpectScan(scratch, xfer);
-    bool dialogBuilt = true;
-    for (const char* file : {"Simple.dll", "btn32d10.dll", "Pics32.dll"})
-        dialogBuilt = dialogBuilt && PathExists(ProgramFolder() + file);
-    if (dialogBuilt)
-        ExpectSessionWithDialog(scratch);
-    else
-        std::printf("the dialog or its controls are not built yet: no scan with the dialog\n");
+        ExpectScan(build, scratch, xfer);
+}
 
-    // The user's settings: kmscan32.ini (the source wrote it while scanning)
-    // and a changed vscanner.ini survive an upgrade untouched.
+// The user's files and Wine's own come through an upgrade, a removal and a
+// second install as the user and the system left them.
+void ExpectUpgradeKeepsTheUsersSettings(const std::vector<LayoutFile>& layout, const FreshPrefix& before,
+                                        const ScratchFolder& scratch)
+{
     ASSERT_TRUE(PathExists(before.settings));
     SetIniValue(before.settings, "Kelmora Scanner", "Scan Speed", "2");
     SetIniValue(before.scanner, "Scanner", "Firmware", "9.99");
@@ -334,21 +427,38 @@ TEST(Installer, InstallScanUpgradeUninstall)
     ExpectInstalled(layout);
     EXPECT_EQ(ReadWholeFile(before.settings), settings);
     EXPECT_EQ(ReadWholeFile(before.scanner), scanner);
-    ExpectScan(scratch, "memory");
+    for (const Build* build : InstalledBuilds())
+        ExpectScan(*build, scratch, "memory");
+}
+
+void ExpectAllGone(const std::vector<LayoutFile>& layout, const FreshPrefix& before)
+{
+    for (const Build* build : InstalledBuilds())
+        EXPECT_FALSE(ListsTovrin(*build)) << build->name;
+    EXPECT_FALSE(UninstallEntryExists());
+    for (const Build* build : InstalledBuilds())
+        ExpectNoFilesOf(layout, *build);
+    for (const LayoutFile& file : layout) {
+        if (SharedByBoth(file) && file.name != "vscanner.ini") {
+            EXPECT_FALSE(PathExists(InstalledPlace(file, Build32()))) << file.name;
+        }
+    }
+    before.ExpectSystemAsItWas();
+    EXPECT_FALSE(PathExists(WindowsFile("\\TWAIN_32_64")));
+    EXPECT_FALSE(PathExists(InstallFolder()));
+}
+
+// The rounds both kinds of Windows share after the scans: upgrade,
+// uninstall, install over kept settings, removal of the settings.
+void ExpectUpgradeAndUninstall(const std::vector<LayoutFile>& layout, const FreshPrefix& before,
+                               const ScratchFolder& scratch)
+{
+    ExpectUpgradeKeepsTheUsersSettings(layout, before, scratch);
+    const std::string settings = ReadWholeFile(before.settings);
+    const std::string scanner = ReadWholeFile(before.scanner);
 
     Uninstall();
-    EXPECT_FALSE(ListsTovrin());
-    EXPECT_FALSE(UninstallEntryExists());
-    for (const LayoutFile& file : layout) {
-        if (file.name == "km7d32.ds" || file.name == "vscanner.ini")
-            continue;
-        EXPECT_FALSE(PathExists(file.installed)) << file.installed;
-    }
-    EXPECT_EQ(ReadWholeFile(WindowsFile("\\twain_64\\sane.ds")), before.wineSource)
-        << "Wine's own sane.ds is not back";
-    EXPECT_FALSE(PathExists(WindowsFile("\\twain_32.dll")));
-    EXPECT_FALSE(PathExists(WindowsFile("\\TWAIN_32_64")));
-    EXPECT_FALSE(PathExists(kInstallFolder));
+    ExpectAllGone(layout, before);
     // Changed by the user: kept.
     EXPECT_EQ(ReadWholeFile(before.settings), settings);
     EXPECT_EQ(ReadWholeFile(before.scanner), scanner);
@@ -364,8 +474,7 @@ TEST(Installer, InstallScanUpgradeUninstall)
     Uninstall();
     EXPECT_FALSE(PathExists(before.scanner)) << "an unchanged vscanner.ini is the installer's";
     EXPECT_EQ(ReadWholeFile(before.settings), settings);
-    EXPECT_EQ(ReadWholeFile(WindowsFile("\\twain_64\\sane.ds")), before.wineSource);
-    EXPECT_FALSE(ListsTovrin());
+    ExpectAllGone(layout, before);
 
     // Asked to, the uninstaller takes the user's settings as well.
     Install();
@@ -373,11 +482,85 @@ TEST(Installer, InstallScanUpgradeUninstall)
     Uninstall("/S /REMOVESETTINGS");
     EXPECT_FALSE(PathExists(before.settings));
     EXPECT_FALSE(PathExists(before.scanner));
-    EXPECT_FALSE(UninstallEntryExists());
+    ExpectAllGone(layout, before);
 }
 
-// Every binary the product installs, and the installer, names the product,
-// its maker and the one version.
+} // namespace
+
+// 64-bit Windows: both drivers, both kinds of application, one set of
+// settings.
+TEST(Installer, BothArchitecturesSideBySideOn64BitWindows)
+{
+    if (!SixtyFourBitWindows())
+        GTEST_SKIP() << "a 32-bit prefix: 32-bit Windows";
+    const std::vector<LayoutFile> layout = ReadLayout();
+    const FreshPrefix before;
+    ExpectFresh(before);
+
+    Install();
+    ExpectInstalled(layout);
+    before.ExpectManagerAsItWas();
+    ScratchFolder scratch;
+    for (const Build* build : InstalledBuilds())
+        ExpectScansByEveryMechanism(*build, scratch);
+
+    // A setting stored by one application's dialog is what the other's
+    // opens with, both ways; each SCAN delivers the page.
+    const int opened = RunDialogSession(Build32(), scratch).resolutionShown;
+    ASSERT_GE(opened, 50);
+    ExpectDialogScan(Build32(), scratch, 200, opened);
+    ExpectDialogScan(Build64(), scratch, 250, 200);
+    EXPECT_EQ(RunDialogSession(Build32(), scratch).resolutionShown, 250);
+
+    // One architecture removed, the other stays and scans; the entry stays
+    // until the last goes, and an install puts the removed one back.
+    Uninstall("/S /KEEP32");
+    EXPECT_FALSE(ListsTovrin(Build64()));
+    ExpectNoFilesOf(layout, Build64());
+    EXPECT_TRUE(ReadWholeFile(WindowsFile("\\twain_64\\sane.ds")) == before.wineSource64);
+    EXPECT_EQ(IniValue("DS", "PATH64"), "(none)");
+    ExpectFilesOf(layout, Build32());
+    ExpectScan(Build32(), scratch, "memory");
+    EXPECT_TRUE(UninstallEntryExists());
+    Install();
+    ExpectInstalled(layout);
+    Uninstall("/S /KEEP64");
+    EXPECT_FALSE(ListsTovrin(Build32()));
+    ExpectNoFilesOf(layout, Build32());
+    EXPECT_TRUE(ReadWholeFile(WindowsFile("\\twain_32\\sane.ds")) == before.wineSource32);
+    ExpectFilesOf(layout, Build64());
+    ExpectScan(Build64(), scratch, "memory");
+    Install();
+    ExpectInstalled(layout);
+
+    ExpectUpgradeAndUninstall(layout, before, scratch);
+}
+
+// 32-bit Windows: the 32-bit driver alone.
+TEST(Installer, The32BitDriverAloneOn32BitWindows)
+{
+    if (SixtyFourBitWindows())
+        GTEST_SKIP() << "a 64-bit prefix: 64-bit Windows";
+    const std::vector<LayoutFile> layout = ReadLayout();
+    const FreshPrefix before;
+    ExpectFresh(before);
+
+    Install();
+    ExpectInstalled(layout);
+    EXPECT_FALSE(PathExists(WindowsFile("\\twain_64\\Simple.dll")));
+    EXPECT_FALSE(PathExists(WindowsFile("\\TWAIN_32_64")));
+    EXPECT_FALSE(PathExists(WindowsFile("\\system32\\btn32d10.dll")));
+    before.ExpectManagerAsItWas();
+    ScratchFolder scratch;
+    ExpectScansByEveryMechanism(Build32(), scratch);
+    const int opened = RunDialogSession(Build32(), scratch).resolutionShown;
+    ExpectDialogScan(Build32(), scratch, 200, opened);
+
+    ExpectUpgradeAndUninstall(layout, before, scratch);
+}
+
+// Every binary the product installs, of both architectures, and the
+// installer, names the product, its maker and the one version.
 TEST(Installer, VersionResourcesReadBack)
 {
     struct Binary {
@@ -397,42 +580,43 @@ TEST(Installer, VersionResourcesReadBack)
         {"LTFIL60N.dll", "Tovrin imaging file library"},
         {"twscan.exe", "Tovrin TWAIN test application"},
         {"makelogo.exe", "Tovrin logo writer"},
-        {TOVRIN_SETUP_NAME, "Tovrin scanner driver setup"},
+        {"TovrinSetup.exe", "Tovrin scanner driver setup"},
     };
-    for (const Binary& binary : binaries) {
-        SCOPED_TRACE(binary.file);
-        const std::string path = ProgramFolder() + binary.file;
-        if (!PathExists(path)) {
-            std::printf("not built yet, not checked: %s\n", binary.file);
-            continue;
+    for (const Build* build : {&Build32(), &Build64()}) {
+        for (const Binary& binary : binaries) {
+            SCOPED_TRACE(std::string(build->name) + " " + binary.file);
+            const std::string path = build->bin + binary.file;
+            if (!PathExists(path)) {
+                if (build == &Build32() || std::string(binary.file) != "TovrinSetup.exe")
+                    std::printf("not built yet, not checked: %s %s\n", build->name, binary.file);
+                continue;
+            }
+            DWORD ignored = 0;
+            const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+            ASSERT_NE(size, 0u) << "no version resource";
+            std::vector<char> data(size);
+            ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, data.data()));
+            VS_FIXEDFILEINFO* fixed = nullptr;
+            UINT length = 0;
+            ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+            const std::string numbers = std::to_string(HIWORD(fixed->dwProductVersionMS)) + "." +
+                                        std::to_string(LOWORD(fixed->dwProductVersionMS)) + "." +
+                                        std::to_string(HIWORD(fixed->dwProductVersionLS));
+            EXPECT_EQ(numbers, TOVRIN_VERSION);
+            EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+            EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
+            auto text = [&](const char* key) {
+                const std::string query = std::string("\\StringFileInfo\\040904B0\\") + key;
+                char* value = nullptr;
+                UINT chars = 0;
+                if (!VerQueryValueA(data.data(), query.c_str(), reinterpret_cast<void**>(&value), &chars) || !value)
+                    return std::string("(none)");
+                return std::string(value);
+            };
+            EXPECT_EQ(text("ProductName"), "Tovrin");
+            EXPECT_EQ(text("CompanyName"), "Kelmora Inc.");
+            EXPECT_EQ(text("ProductVersion"), TOVRIN_VERSION);
+            EXPECT_EQ(text("FileDescription").rfind(binary.description, 0), 0u) << text("FileDescription");
         }
-        DWORD ignored = 0;
-        const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-        ASSERT_NE(size, 0u) << "no version resource";
-        std::vector<char> data(size);
-        ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, data.data()));
-        VS_FIXEDFILEINFO* fixed = nullptr;
-        UINT length = 0;
-        ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-        const std::string numbers = std::to_string(HIWORD(fixed->dwProductVersionMS)) + "." +
-                                    std::to_string(LOWORD(fixed->dwProductVersionMS)) + "." +
-                                    std::to_string(HIWORD(fixed->dwProductVersionLS));
-        EXPECT_EQ(numbers, TOVRIN_VERSION);
-        EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
-        EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
-        auto text = [&](const char* key) {
-            const std::string query = std::string("\\StringFileInfo\\040904B0\\") + key;
-            char* value = nullptr;
-            UINT chars = 0;
-            if (!VerQueryValueA(data.data(), query.c_str(), reinterpret_cast<void**>(&value), &chars) || !value)
-                return std::string("(none)");
-            return std::string(value);
-        };
-        EXPECT_EQ(text("ProductName"), "Tovrin");
-        EXPECT_EQ(text("CompanyName"), "Kelmora Inc.");
-        EXPECT_EQ(text("ProductVersion"), TOVRIN_VERSION);
-        EXPECT_EQ(text("FileDescription").rfind(binary.description, 0), 0u) << text("FileDescription");
     }
 }
-
-} // namespace

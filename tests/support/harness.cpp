@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "architecture.h"
+
 #include <ostream>
 
 #include <algorithm>
@@ -165,6 +167,58 @@ std::string WindowsFile(const std::string& name)
     char folder[MAX_PATH];
     GetWindowsDirectoryA(folder, sizeof folder);
     return folder + name;
+}
+
+namespace {
+
+BOOL CALLBACK FindScanningDialog(HWND window, LPARAM found)
+{
+    constexpr int kIdScan = 1015;
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(window) && GetDlgItem(window, kIdScan)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND WaitForDialog(DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
+        HWND found = nullptr;
+        EnumWindows(FindScanningDialog, reinterpret_cast<LPARAM>(&found));
+        if (found)
+            return found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+std::string SharedLibraryFile(const std::string& name)
+{
+    char folder[MAX_PATH];
+    GetSharedLibraryDirectory(folder, sizeof folder);
+    return std::string(folder) + "\\" + name;
+}
+
+WORD ModuleMachine(const std::string& path)
+{
+    const std::string bytes = ReadWholeFile(path);
+    IMAGE_DOS_HEADER dos{};
+    if (bytes.size() < sizeof dos)
+        return 0;
+    std::memcpy(&dos, bytes.data(), sizeof dos);
+    const size_t header = static_cast<size_t>(dos.e_lfanew);
+    DWORD signature = 0;
+    IMAGE_FILE_HEADER file{};
+    if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0 || header + 4 + sizeof file > bytes.size())
+        return 0;
+    std::memcpy(&signature, bytes.data() + header, 4);
+    std::memcpy(&file, bytes.data() + header + 4, sizeof file);
+    return signature == IMAGE_NT_SIGNATURE ? file.Machine : 0;
 }
 
 std::string ReadWholeFile(const std::string& path)

@@ -19,6 +19,10 @@ struct RunResult {
     std::vector<std::string> ErrLines() const;
 };
 
+// The visible scanning dialog of any process (the dialog that has a SCAN
+// button), waited for up to timeoutMs; null when none came.
+HWND WaitForDialog(DWORD timeoutMs);
+
 // Runs a program with the arguments, captures stdout and stderr, and kills
 // it when it runs longer than timeoutMs.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -31,6 +35,23 @@ RunResult RunTwscan(const std::vector<std::string>& args, DWORD timeoutMs = 1200
 std::string ProgramFolder();
 // The Windows directory followed by name (name starts with a backslash).
 std::string WindowsFile(const std::string& name);
+
+// Where tools/wine-install.sh puts this build's files in a Wine prefix,
+// below the Windows directory: the data source (as sane.ds), the driver and
+// the dialog in kTwainFolder, the companion program in kCompanionFolder.
+#ifdef _WIN64
+constexpr const char* kTwainFolder = "\\twain_64\\";
+constexpr const char* kCompanionFolder = "\\TWAIN_32_64\\";
+#else
+constexpr const char* kTwainFolder = "\\twain_32\\";
+constexpr const char* kCompanionFolder = "\\twain_32\\";
+#endif
+// The full path of a library that exists in both architectures (the button,
+// number-edit and imaging libraries) where this build has it.
+std::string SharedLibraryFile(const std::string& name);
+// The machine field of a Windows module's header (IMAGE_FILE_MACHINE_I386,
+// IMAGE_FILE_MACHINE_AMD64), 0 for a file that is none.
+WORD ModuleMachine(const std::string& path);
 
 std::string ReadWholeFile(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);

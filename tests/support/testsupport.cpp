@@ -82,6 +82,14 @@ std::string WindowsFiles::CopyFromBin(const std::string& file, const std::string
     return path;
 }
 
+std::string WindowsFiles::CopySharedLibraryFromBin(const std::string& file)
+{
+    const std::string path = SharedLibraryFile(file);
+    CopyFileA((ProgramFolder() + file).c_str(), path.c_str(), FALSE);
+    paths_.push_back(path);
+    return path;
+}
+
 std::string WindowsFiles::Read(const std::string& name) const
 {
     FlushProfile(WindowsPath(name));

@@ -38,6 +38,9 @@ public:
     // Copies a file built next to the test program (bin/) to name, creating
     // the folders on the way.
     std::string CopyFromBin(const std::string& file, const std::string& name);
+    // Copies a library built next to the test program to where this build
+    // has the libraries of both architectures (SharedLibraryFile).
+    std::string CopySharedLibraryFromBin(const std::string& file);
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
 

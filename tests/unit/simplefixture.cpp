@@ -1,5 +1,6 @@
 #include "simplefixture.h"
 
+#include "architecture.h"
 #include "binding.h"
 #include "dialogstate.h"
 #include "messagebox.h"
@@ -62,7 +63,26 @@ void SimpleTest::SetKey(const std::string& name, const char* section, const char
 
 std::string SimpleTest::Install(const std::string& builtFile, const std::string& name)
 {
-    const std::string path = WindowsFile(name);
+    return InstallAt(builtFile, WindowsFile(name));
+}
+
+std::string SimpleTest::InstallButtonLibrary(const std::string& builtFile)
+{
+    return InstallAt(builtFile, ButtonLibrary());
+}
+
+std::string SimpleTest::ButtonLibrary()
+{
+    return SharedLibraryFile("btn32d10.dll");
+}
+
+bool SimpleTest::ButtonLibraryLoaded() const
+{
+    return GetModuleHandleA(ButtonLibrary().c_str()) != nullptr;
+}
+
+std::string SimpleTest::InstallAt(const std::string& builtFile, const std::string& path)
+{
     EXPECT_TRUE(CopyFileA((ProgramFolder() + builtFile).c_str(), path.c_str(), FALSE))
         << builtFile << " -> " << path;
     files_.push_back(path);
@@ -72,13 +92,13 @@ std::string SimpleTest::Install(const std::string& builtFile, const std::string&
 void SimpleTest::LayOut(const std::string& dataSourceFile, const std::string& dataSourceName)
 {
     SetKey("\\kmscan32.ini", "Kelmora Scanner", "Interface IniFile", "\\simpletest.ini");
-    SetKey("\\simpletest.ini", "DS", "path", kFolder);
+    SetKey("\\simpletest.ini", "DS", kDriverFolderKey, kFolder);
     SetKey("\\simpletest.ini", "DS", "DSNAME", dataSourceName.c_str());
     SetKey("\\simpletest.ini", "LANGUAGE", "LANGUAGE", "English");
     if (!dataSourceFile.empty())
         Install(dataSourceFile, kFolder + dataSourceName);
     Install("pradel.dll", std::string(kFolder) + "pradel.dll");
-    Install("btn32d10.dll", "\\btn32d10.dll");
+    InstallButtonLibrary("btn32d10.dll");
 }
 
 bool SimpleTest::Loaded(const std::string& name) const

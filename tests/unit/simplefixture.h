@@ -37,6 +37,12 @@ protected:
     // library stand-ins in place.
     void LayOut(const std::string& dataSourceFile, const std::string& dataSourceName = "source.ds");
     bool Loaded(const std::string& name) const; // a module of that Windows-directory file
+    // The button library where the binding loads it from (the Windows
+    // directory; the system folder for the 64-bit build), installed from a
+    // file built next to the test program; removed afterwards.
+    std::string InstallButtonLibrary(const std::string& builtFile);
+    static std::string ButtonLibrary();
+    bool ButtonLibraryLoaded() const;
 
     std::vector<std::string> BoxTexts() const;
 
@@ -44,6 +50,7 @@ public:
     static std::vector<SimpleBox> boxes; // filled by the message-box seam
 
 private:
+    std::string InstallAt(const std::string& builtFile, const std::string& path);
     std::vector<std::string> files_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "architecture.h"
 #include "driver.h"
 #include "errors.h"
 #include "profile.h"
@@ -13,7 +14,7 @@ class DriverTest : public SourceTest {
 protected:
     void Model(const std::string& path, const std::string& device, const std::string& transfer)
     {
-        files.Write("\\7d32.ini", "[DS]\r\nPATH=" + path + "\r\n[LANGUAGE]\r\nLANGUAGE=English\r\n[English]\r\nTWDSM=" +
+        files.Write("\\7d32.ini", std::string("[DS]\r\n") + kDriverFolderKey + "=" + path + "\r\n[LANGUAGE]\r\nLANGUAGE=English\r\n[English]\r\nTWDSM=" +
                                       device + "\r\nSCANMODE=" + transfer + "\r\n");
     }
 };

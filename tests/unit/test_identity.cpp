@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "architecture.h"
 #include "driver.h"
 #include "entry.h"
 #include "identity.h"
@@ -11,9 +12,10 @@
 
 namespace {
 
-const char kModel[] =
-    "[DS]\r\nMANUFACTURER=Kelmora Test\r\nPRODUCTFAMILY=Family\r\nPRODUCTNAME=Tovrin 9\r\n"
-    "VERSION_INFO=9.9\r\nPATH=\\fakedrv\\\r\n"
+const std::string kModel =
+    std::string("[DS]\r\nMANUFACTURER=Kelmora Test\r\nPRODUCTFAMILY=Family\r\nPRODUCTNAME=Tovrin 9\r\n"
+                "VERSION_INFO=9.9\r\n") +
+    kDriverFolderKey + "=\\fakedrv\\\r\n"
     "[LANGUAGE]\r\nLANGUAGE=English\r\n[English]\r\nTWDSM=fakedevice.dll\r\n";
 
 class IdentityTest : public SourceTest {

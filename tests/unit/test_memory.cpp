@@ -10,8 +10,11 @@
 // a load, four loads an enable), so a leak shows in pages; kBound allows
 // 128 bytes a cycle, less than one work buffer, one window or one bitmap
 // header kept per cycle, and 32 pages of heap growth that is no leak.
-// GetGuiResources is printed too; Wine answers 0 there, so windows are
-// also counted by enumerating the thread's windows.
+// What the page-file figure cannot see is counted too: the thread-local
+// storage index a fresh TlsAlloc returns (each load of a DLL once kept one,
+// and a process has 1088: kCycles goes beyond that), the kernel handles
+// open, GDI and USER objects (GetGuiResources; Wine answers 0 there, so
+// windows are also counted by enumerating the thread's windows).
 #include "testsupport.h"
 
 #include <psapi.h>
@@ -19,13 +22,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "architecture.h"
 #include "profile.h"
 #include "twain.h"
 
 namespace {
 
 constexpr int kWarmUp = 50;
-constexpr int kCycles = 1000;
+constexpr int kCycles = 2000;
 constexpr SIZE_T kBound = 128 * kCycles;
 
 typedef TW_UINT16(WINAPI* DsEntryProc)(pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF);
@@ -38,18 +42,42 @@ void WINAPI CountNotification(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, 
     transfersAnnounced += msg == MSG_XFERREADY;
 }
 
-const char kModel[] = "[DS]\r\nPRODUCTNAME=Tovrin\r\nPATH=\\twain_64\\\r\nDSNAME=sane.ds\r\n"
-                      "[LANGUAGE]\r\nLANGUAGE=English\r\n"
+const std::string kModel = std::string("[DS]\r\nPRODUCTNAME=Tovrin\r\n") + kDriverFolderKey + "=" +
+                           kTwainFolder + "\r\nDSNAME=sane.ds\r\n"
+                           "[LANGUAGE]\r\nLANGUAGE=English\r\n"
                       "[UI version]\r\nUI Num=1\r\n0=Easy\r\n[Easy]\r\nfunction=CreateSimpleDialog\r\n"
                       "[English]\r\nSCANMODE=tevran.dll\r\nTWDSM=morlin.dll\r\nPRADEL=pradel.dll\r\n"
                       "Easy=Simple.dll\r\n";
 
 struct Usage {
     SIZE_T pagefile;
+    DWORD tlsIndex;
+    DWORD handles;
     DWORD gdiObjects;
     DWORD userObjects;
     int windows;
 };
+
+// The storage index the next TlsAlloc hands out: the lowest free one, so an
+// index kept by a load shows as a higher one.
+DWORD NextTlsIndex()
+{
+    const DWORD index = TlsAlloc();
+    TlsFree(index);
+    return index;
+}
+
+// The kernel handles open in the process, counted by asking each handle
+// value in turn (Wine answers GetProcessHandleCount with 0).
+DWORD OpenHandles()
+{
+    DWORD count = 0;
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+        DWORD flags = 0;
+        count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
+    }
+    return count;
+}
 
 BOOL CALLBACK CountWindow(HWND, LPARAM count)
 {
@@ -62,8 +90,12 @@ Usage Measure()
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    Usage usage{counters.PagefileUsage, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
-                GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), 0};
+    Usage usage{counters.PagefileUsage,
+                NextTlsIndex(),
+                OpenHandles(),
+                GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS),
+                0};
     EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&usage.windows));
     return usage;
 }
@@ -91,10 +123,10 @@ protected:
         files.Write("\\7d32.ini", kModel);
         files.Write("\\vscanner.ini", "[Scanner]\r\nType=128\r\n");
         for (const char* dll : {"morlin.dll", "tevran.dll"})
-            files.CopyFromBin(dll, std::string("\\twain_64\\") + dll);
+            files.CopyFromBin(dll, kTwainFolder + std::string(dll));
         files.Remove("\\kmlogo.km");
         ASSERT_EQ(0u, RunProgram(ProgramFolder() + "makelogo.exe", {WindowsPath("\\kmlogo.km")}).exitCode);
-        files.Remove("\\TWAIN_32_64\\vostel32.exe");
+        files.Remove(kCompanionFolder + std::string("vostel32.exe"));
         files.Remove("\\vscanner.log");
         files.Remove("\\apsetup.ini");
         files.Remove("\\kmscan32.ini");
@@ -109,7 +141,7 @@ protected:
 
         // Where the model file says the source is: the dialog loads the
         // source again by that name and must get this very module.
-        source = LoadLibraryA(files.CopyFromBin("km7d32.ds", "\\twain_64\\sane.ds").c_str());
+        source = LoadLibraryA(files.CopyFromBin("km7d32.ds", kTwainFolder + std::string("sane.ds")).c_str());
         ASSERT_NE(nullptr, source);
         dsEntry = reinterpret_cast<DsEntryProc>(reinterpret_cast<void*>(GetProcAddress(source, "DS_Entry")));
         ASSERT_NE(nullptr, dsEntry);
@@ -192,12 +224,15 @@ protected:
             ASSERT_TRUE(cycle()) << what << ", cycle " << i;
         const Usage after = Measure();
         std::printf("%d %s: page-file usage %.1f KiB -> %.1f KiB (%+.1f KiB, bound %.0f KiB); "
+                    "next storage index %lu -> %lu, handles %lu -> %lu, "
                     "GDI objects %lu -> %lu, USER objects %lu -> %lu, windows %d -> %d\n",
                     kCycles, what, before.pagefile / 1024.0, after.pagefile / 1024.0,
                     (double(after.pagefile) - double(before.pagefile)) / 1024.0, kBound / 1024.0,
-                    before.gdiObjects, after.gdiObjects, before.userObjects, after.userObjects, before.windows,
-                    after.windows);
+                    before.tlsIndex, after.tlsIndex, before.handles, after.handles, before.gdiObjects,
+                    after.gdiObjects, before.userObjects, after.userObjects, before.windows, after.windows);
         EXPECT_LE(after.pagefile, before.pagefile + kBound) << what;
+        EXPECT_EQ(after.tlsIndex, before.tlsIndex) << what;
+        EXPECT_LE(after.handles, before.handles) << what;
         EXPECT_LE(after.gdiObjects, before.gdiObjects) << what;
         EXPECT_LE(after.userObjects, before.userObjects) << what;
         EXPECT_EQ(before.windows, after.windows) << what;
@@ -226,8 +261,8 @@ TEST_F(MemoryTest, NativeAcquisitionsKeepNothing)
 TEST_F(MemoryTest, EnablesWithTheDialogLeaveNothingBehind)
 {
     for (const char* dll : {"Simple.dll", "pradel.dll"})
-        files.CopyFromBin(dll, std::string("\\twain_64\\") + dll);
-    files.CopyFromBin("btn32d10.dll", "\\btn32d10.dll");
+        files.CopyFromBin(dll, kTwainFolder + std::string(dll));
+    files.CopySharedLibraryFromBin("btn32d10.dll");
     files.Remove("\\kmpre.bmp");
 
     constexpr int kDialogWarmUp = 5;
@@ -258,10 +293,14 @@ TEST_F(MemoryTest, EnablesWithTheDialogLeaveNothingBehind)
     for (int i = 0; i < kDialogCycles; ++i)
         ASSERT_TRUE(cycle(i));
     const Usage after = Measure();
-    std::printf("%d enables with the dialog: page-file usage %.1f KiB -> %.1f KiB (%+.1f KiB, bound %.0f KiB)\n",
+    std::printf("%d enables with the dialog: page-file usage %.1f KiB -> %.1f KiB (%+.1f KiB, bound %.0f KiB); "
+                "next storage index %lu -> %lu, handles %lu -> %lu\n",
                 kDialogCycles, before.pagefile / 1024.0, after.pagefile / 1024.0,
-                (double(after.pagefile) - double(before.pagefile)) / 1024.0, kDialogBound / 1024.0);
+                (double(after.pagefile) - double(before.pagefile)) / 1024.0, kDialogBound / 1024.0,
+                before.tlsIndex, after.tlsIndex, before.handles, after.handles);
     EXPECT_LE(after.pagefile, before.pagefile + kDialogBound);
+    EXPECT_EQ(after.tlsIndex, before.tlsIndex) << "next storage index";
+    EXPECT_LE(after.handles, before.handles);
 
     ASSERT_EQ(TWRC_SUCCESS, dsEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &sourceId));
     dsEntry = nullptr;

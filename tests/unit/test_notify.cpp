@@ -146,13 +146,65 @@ TEST_F(NotifyTest, NotificationsGoThroughTheWorkingGroupsManagerWhenItIsLoaded)
     EXPECT_TRUE(managerCalls.empty()) << "TWAIN_32.DLL is not the manager here";
     EXPECT_EQ(workingGroup, GetModuleHandleA("TWAINDSM.dll")) << "a reference taken for the call is given back";
 
-    // Without it, the Windows directory's TWAIN_32.DLL as before.
+    // Without it, the process's TWAIN_32.DLL as before.
     FreeLibrary(workingGroup);
     ASSERT_EQ(nullptr, GetModuleHandleA("TWAINDSM.dll"));
     EXPECT_NE(0, NotifyXferReady());
     EXPECT_EQ(2u, workingGroupCalls.size());
     ASSERT_EQ(1u, managerCalls.size());
     EXPECT_EQ(MSG_XFERREADY, managerCalls[0].msg);
+}
+
+// The process's TWAIN_32.DLL is the application's, wherever it came from:
+// on 64-bit Windows, and in a Wine prefix with both architectures, the
+// Windows directory's TWAIN_32.DLL is the 32-bit manager, which a 64-bit
+// source must not try to load.
+TEST_F(NotifyTest, TheManagerTheApplicationLoadedIsTheOneNotified)
+{
+    FreeLibrary(manager);
+    manager = nullptr;
+    ASSERT_EQ(nullptr, GetModuleHandleA("TWAIN_32.DLL"));
+    files.CopyFromBin("fakedsm.dll", "\\otherdsm\\TWAIN_32.DLL");
+    // What lies in the Windows directory now is no manager this process can load.
+    files.Write("\\TWAIN_32.DLL", "MZ no module");
+    HMODULE elsewhere = LoadLibraryA(WindowsPath("\\otherdsm\\TWAIN_32.DLL").c_str());
+    ASSERT_NE(nullptr, elsewhere);
+    auto setCallback = reinterpret_cast<SetCallbackProc>(GetProcAddress(elsewhere, "FakeDsmSetCallback"));
+    ASSERT_NE(nullptr, setCallback);
+    setCallback(RecordManagerCall);
+
+    EXPECT_NE(0, NotifyXferReady());
+    EXPECT_NE(0, NotifyCloseDSReq());
+    ASSERT_EQ(2u, managerCalls.size());
+    EXPECT_EQ(MSG_XFERREADY, managerCalls[0].msg);
+    EXPECT_EQ(MSG_CLOSEDSREQ, managerCalls[1].msg);
+    EXPECT_EQ(elsewhere, GetModuleHandleA("TWAIN_32.DLL")) << "a reference taken for the call is given back";
+    FreeLibrary(elsewhere);
+    ASSERT_EQ(nullptr, GetModuleHandleA("TWAIN_32.DLL"));
+    RemoveDirectoryA(WindowsPath("\\otherdsm").c_str());
+}
+
+// Only a process without a manager loads the Windows directory's
+// TWAIN_32.DLL, for the call, and only one of its own architecture.
+TEST_F(NotifyTest, WithoutAManagerInTheProcessTheWindowsDirectorysOfItsOwnArchitectureIsLoaded)
+{
+    FreeLibrary(manager);
+    manager = nullptr;
+    ASSERT_EQ(nullptr, GetModuleHandleA("TWAIN_32.DLL"));
+    EXPECT_NE(0, NotifyXferReady()) << "delivered through the Windows directory's TWAIN_32.DLL";
+    EXPECT_EQ(nullptr, GetModuleHandleA("TWAIN_32.DLL")) << "loaded for the call only";
+
+    // The same manager built for the other architecture: never loaded.
+    std::string bytes = files.Read("\\TWAIN_32.DLL");
+    IMAGE_DOS_HEADER dos{};
+    std::memcpy(&dos, bytes.data(), sizeof dos);
+    WORD* machine = reinterpret_cast<WORD*>(&bytes[dos.e_lfanew + 4]);
+    *machine = *machine == IMAGE_FILE_MACHINE_AMD64 ? IMAGE_FILE_MACHINE_I386 : IMAGE_FILE_MACHINE_AMD64;
+    files.Write("\\TWAIN_32.DLL", bytes);
+    EXPECT_EQ(0, NotifyXferReady());
+    EXPECT_EQ(0, NotifyCloseDSReq());
+    EXPECT_EQ(nullptr, GetModuleHandleA("TWAIN_32.DLL"));
+    EXPECT_EQ(kStateXferReady, sourceState);
 }
 
 TEST_F(NotifyTest, ScanAreaIsFittedIntoTheScanner)

@@ -3,6 +3,7 @@
 // never releases a module twice.
 #include "simplefixture.h"
 
+#include "architecture.h"
 #include "binding.h"
 #include "profile.h"
 
@@ -33,7 +34,7 @@ TEST_F(SimpleTest, AttachBindsTheDataSourceSupportAndButtonLibraries)
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(dataSourceModule && uiLibraryModule && buttonLibraryModule);
     EXPECT_EQ(dataSourceModule, GetModuleHandleA(WindowsFile("\\simpletest\\source.ds").c_str()));
-    EXPECT_EQ(buttonLibraryModule, GetModuleHandleA(WindowsFile("\\btn32d10.dll").c_str()));
+    EXPECT_EQ(buttonLibraryModule, GetModuleHandleA(ButtonLibrary().c_str()));
     EXPECT_NE(bound.GetAbilityForUIEx, nullptr);
     EXPECT_NE(bound.FlatbedOrTrans, nullptr);
     EXPECT_EQ(bound.DoPaperFeed, nullptr);
@@ -45,7 +46,7 @@ TEST_F(SimpleTest, AttachBindsTheDataSourceSupportAndButtonLibraries)
     EXPECT_FALSE(dataSourceModule || uiLibraryModule || buttonLibraryModule);
     EXPECT_FALSE(Loaded("\\simpletest\\source.ds"));
     EXPECT_FALSE(Loaded("\\simpletest\\pradel.dll"));
-    EXPECT_FALSE(Loaded("\\btn32d10.dll"));
+    EXPECT_FALSE(ButtonLibraryLoaded());
     EXPECT_EQ(bound.GetAbilityForUIEx, nullptr);
 }
 
@@ -83,13 +84,13 @@ TEST_F(SimpleTest, AMissingSupportLibraryReleasesTheDataSource)
     EXPECT_EQ(BoxTexts(), Texts{"Can't find the PRADEL.DLL"});
     EXPECT_FALSE(dataSourceModule || uiLibraryModule || buttonLibraryModule);
     EXPECT_FALSE(Loaded("\\simpletest\\source.ds"));
-    EXPECT_FALSE(Loaded("\\btn32d10.dll"));
+    EXPECT_FALSE(ButtonLibraryLoaded());
 }
 
 TEST_F(SimpleTest, AMissingButtonLibraryReleasesBothAndALaterDetachReleasesNothing)
 {
     LayOut("morlin.dll");
-    DeleteFileA(WindowsFile("\\btn32d10.dll").c_str());
+    DeleteFileA(ButtonLibrary().c_str());
     HeldModule source(WindowsFile("\\simpletest\\source.ds"));
     HeldModule support(WindowsFile("\\simpletest\\pradel.dll"));
     ASSERT_TRUE(source.module && support.module);
@@ -136,7 +137,7 @@ TEST_F(SimpleTest, ALongDataSourceNameIsCutToFourteenCharacters)
 TEST_F(SimpleTest, AnEmptyPathLoadsFromTheWindowsDirectory)
 {
     LayOut("");
-    SetKey("\\simpletest.ini", "DS", "path", "");
+    SetKey("\\simpletest.ini", "DS", kDriverFolderKey, "");
     SetKey("\\simpletest.ini", "DS", "DSNAME", "rootsource.ds");
     Install("morlin.dll", "\\rootsource.ds");
     Install("notifyds.dll", "\\pradel.dll");
@@ -151,7 +152,7 @@ TEST_F(SimpleTest, NoInterfaceFileGivesTheDefaultNames)
     // itself, so DSNAME is km470.ds and the language empty.
     Install("morlin.dll", "\\km470.ds");
     Install("notifyds.dll", "\\pradel.dll");
-    Install("notifyds.dll", "\\btn32d10.dll");
+    InstallButtonLibrary("notifyds.dll");
     ASSERT_TRUE(BindLibraries());
     EXPECT_EQ(dataSourceModule, GetModuleHandleA(WindowsFile("\\km470.ds").c_str()));
     EXPECT_STREQ(languageName, "");

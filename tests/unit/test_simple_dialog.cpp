@@ -179,7 +179,7 @@ TEST_F(SimpleDialogTest, WithoutSettingsOrTextsTheDialogOpensWithItsDefaults)
     // default data source name.
     Install("km7d32.ds", "\\km470.ds");
     Install("notifyds.dll", "\\pradel.dll");
-    Install("btn32d10.dll", "\\btn32d10.dll");
+    InstallButtonLibrary("btn32d10.dll");
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
     char title[64] = "";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "architecture.h"
 #include "driver.h"
 #include "entry.h"
 #include "notify.h"
@@ -30,8 +31,8 @@ void WINAPI RecordManagerCall(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, 
 }
 typedef void(WINAPI* SetCallbackProc)(decltype(&RecordManagerCall));
 
-const char kModel[] =
-    "[DS]\r\nPATH=\\twain_64\\\r\nDSNAME=sane.ds\r\n"
+const std::string kModel =
+    std::string("[DS]\r\n") + kDriverFolderKey + "=" + kTwainFolder + "\r\nDSNAME=sane.ds\r\n"
     "[LANGUAGE]\r\nLANGUAGE=English\r\n"
     "[English]\r\nSCANMODE=tevran.dll\r\nTWDSM=morlin.dll\r\nEasy=testplugin.dll\r\nExpert=expert.dll\r\n"
     "Zero=plug0.dll\r\nOne=plug1.dll\r\n"
@@ -54,8 +55,8 @@ protected:
         files.Write("\\7d32.ini", kModel);
         files.Write("\\vscanner.ini", "[Scanner]\r\nType=160\r\n");
         for (const char* dll : {"morlin.dll", "tevran.dll", "testplugin.dll"})
-            files.CopyFromBin(dll, std::string("\\twain_64\\") + dll);
-        files.CopyFromBin("vostel32.exe", "\\TWAIN_32_64\\vostel32.exe");
+            files.CopyFromBin(dll, kTwainFolder + std::string(dll));
+        files.CopyFromBin("vostel32.exe", kCompanionFolder + std::string("vostel32.exe"));
         files.Remove("\\testplugin.log");
         files.Remove("\\testplugin.ini");
         files.Remove("\\kmintray.ini");
@@ -67,7 +68,7 @@ protected:
         setCallback(RecordManagerCall);
 
         // The plug-in reaches the exports linked into this program.
-        plugin = LoadLibraryA(WindowsPath("\\twain_64\\testplugin.dll").c_str());
+        plugin = LoadLibraryA(WindowsPath(kTwainFolder + std::string("testplugin.dll")).c_str());
         ASSERT_NE(nullptr, plugin);
         auto useExports =
             reinterpret_cast<TestPluginUseExportsProc>(GetProcAddress(plugin, "TestPluginUseExports"));
@@ -186,6 +187,25 @@ TEST_F(EnableTest, ScanMethodWithoutUIByScannerTypeAndPaper)
     }
 }
 
+// Without the dialog the application waits for the notification; when no
+// source manager can be reached it would wait for ever, so the enable fails.
+TEST_F(EnableTest, WithoutUIAnEnableThatCannotNotifyFails)
+{
+    FreeLibrary(manager);
+    manager = nullptr;
+    files.Remove("\\TWAIN_32.DLL");
+    ASSERT_EQ(nullptr, GetModuleHandleA("TWAIN_32.DLL"));
+    EXPECT_EQ(TWRC_FAILURE, Enable(false));
+    EXPECT_EQ(TWCC_BUMMER, Status());
+    EXPECT_EQ(kStateOpen, sourceState);
+    EXPECT_TRUE(boxes.boxes.empty());
+    for (void* buffer : workBuffers)
+        EXPECT_EQ(nullptr, buffer);
+    EXPECT_EQ(nullptr, logoWindow);
+    EXPECT_EQ("twain_in\r\n", CompanionLog(1));
+    EXPECT_EQ(TWRC_FAILURE, Disable(false)) << "not enabled";
+}
+
 TEST_F(EnableTest, SecondEnableFailsAndStillStartsTheCompanion)
 {
     ASSERT_EQ(TWRC_SUCCESS, Enable(false));
@@ -235,8 +255,8 @@ TEST_F(EnableTest, ScanFromThePluginNotifiesTheApplication)
 
 TEST_F(EnableTest, UserInterfaceRetryOrder)
 {
-    files.CopyFromBin("testplugin.dll", "\\twain_64\\plug0.dll");
-    files.CopyFromBin("testplugin.dll", "\\twain_64\\plug1.dll");
+    files.CopyFromBin("testplugin.dll", kTwainFolder + std::string("plug0.dll"));
+    files.CopyFromBin("testplugin.dll", kTwainFolder + std::string("plug1.dll"));
     std::string model = kModel;
     model.replace(model.find("0=Easy\r\n1=Expert"), 16, "0=Zero\r\n1=One\r\n");
     files.Write("\\7d32.ini", model);
