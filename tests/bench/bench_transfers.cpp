@@ -271,6 +271,11 @@ struct Source {
 
 bool OpenSource(Source& source, const std::string& folder)
 {
+    // An application has a source manager loaded, through which the source
+    // announces each image inside the enable: the tests' stand-in for the
+    // Working Group's, which takes every call and does nothing.
+    if (!LoadLibraryA((folder + "TWAINDSM.dll").c_str()))
+        return false;
     HMODULE library = LoadLibraryA((folder + "km7d32.ds").c_str());
     if (!library)
         return false;
