@@ -28,10 +28,11 @@ OutputKind KindOf(int bits, int imageType, bool diffusion)
     }
 }
 
-// The sample position of output index i of count over [start, start + extent).
-inline uint64_t SamplePosition(uint32_t start, uint32_t extent, uint32_t count, uint64_t i)
+// The sample position of output index i: its centre, pitch after pitch from
+// start.
+inline uint64_t SamplePosition(uint32_t start, Pitch pitch, uint64_t i)
 {
-    return start + ((2 * i + 1) * extent) / (2 * static_cast<uint64_t>(count));
+    return start + ((2 * i + 1) * pitch.numerator) / (2 * static_cast<uint64_t>(pitch.denominator));
 }
 
 inline BYTE GrayOf(const BYTE* bgr, int colorFilter)
@@ -201,10 +202,16 @@ int DescribeImage(const ScanSettings* settings, const JobInfo* job, ImageJob* ou
         return kResultBadWidth;
     image.pixels = job->outputPixels;
     image.lines = job->outputLines;
-    image.cx = settings->cx;
-    image.cy = settings->cy;
-    if (image.pixels == 0 || image.lines == 0 || image.cx == 0 || image.cy == 0)
+    if (image.pixels == 0 || image.lines == 0 || settings->cx == 0 || settings->cy == 0)
         return kResultAreaTooSmall;
+    // At the job's resolution; without one (no job the data source derives),
+    // the frame divided evenly as before.
+    if (settings->resolution) {
+        image.across = image.down = Pitch{300, settings->resolution};
+    } else {
+        image.across = Pitch{settings->cx, image.pixels};
+        image.down = Pitch{settings->cy, image.lines};
+    }
     const uint64_t packed = (static_cast<uint64_t>(image.pixels) * image.bits + 7) / 8;
     if (job->outputBytesPerLine < packed)
         return kResultBadWidth;
@@ -231,6 +238,11 @@ int DescribeImage(const ScanSettings* settings, const JobInfo* job, ImageJob* ou
     return kResultOk;
 }
 
+uint32_t CoveredLength(const ImageJob& job)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(job.lines) * job.down.numerator / job.down.denominator);
+}
+
 ImageJob PlainColourImage(uint32_t x, uint32_t y, uint32_t cx, uint32_t cy, uint32_t pixels,
                           uint32_t lines)
 {
@@ -243,8 +255,8 @@ ImageJob PlainColourImage(uint32_t x, uint32_t y, uint32_t cx, uint32_t cy, uint
     image.kind = OutputKind::Color24;
     image.x = x;
     image.y = y;
-    image.cx = cx;
-    image.cy = cy;
+    image.across = Pitch{cx, pixels};
+    image.down = Pitch{cy, lines};
     image.master = image.red = image.green = image.blue = kNeutralTone;
     return image;
 }
@@ -268,10 +280,10 @@ int StartRenderer(LineRenderer* r, const ImageJob& job, BedPtr bed, ByteOrder or
     }
     const uint32_t width = static_cast<uint32_t>(r->bed->width);
     for (uint32_t i = 0; i < job.pixels; ++i) {
-        const uint64_t x = SamplePosition(job.x, job.cx, job.pixels, i);
+        const uint64_t x = SamplePosition(job.x, job.across, i);
         r->columns[i] = static_cast<uint32_t>((x < width ? x : width) * 3);
     }
-    r->unitStep = job.cx == job.pixels;
+    r->unitStep = job.across.numerator == job.across.denominator;
     r->unitSpan = job.x >= width ? 0 : (width - job.x < job.pixels ? width - job.x : job.pixels);
 
     const bool colour = job.kind == OutputKind::Color24 || job.kind == OutputKind::Palette8;
@@ -293,7 +305,7 @@ void RenderLine(LineRenderer* r, uint32_t j, BYTE* out, const BYTE* previous)
 {
     const ImageJob& job = r->job;
     const Bed& bed = *r->bed;
-    uint64_t y = SamplePosition(job.y, job.cy, job.lines, j);
+    uint64_t y = SamplePosition(job.y, job.down, j);
     if (y > static_cast<uint64_t>(bed.height))
         y = bed.height; // the white row
     const long long bedRow = static_cast<long long>(y);

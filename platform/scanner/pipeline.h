@@ -1,9 +1,13 @@
 // The image pipeline: from the job's sizes and the settings' tone values to
 // finished lines of the delivered image, sampled from the bed.
 //
-// Output pixel (i, j) shows the bed at x + (i + 1/2) * cx / pixels across and
-// y + (j + 1/2) * cy / lines down (1/300 inch, truncated): the scan area is
-// divided evenly and sampled at pixel centres. Beyond the bed it is white.
+// Output pixel (i, j) shows the bed at x + (i + 1/2) * pitch across and
+// y + (j + 1/2) * pitch down (1/300 inch, truncated), sampled at pixel
+// centres. A scan's pitch is 300 / resolution both ways: it delivers
+// exactly the pixels and lines the job asks for at its resolution, from the
+// frame's left and top edges, as a scanner does (a width aligned down to the
+// pixel multiple ends short of the frame's right edge). The prescan divides
+// its area evenly over the preview's pixels. Beyond the bed it is white.
 #pragma once
 
 #include <windows.h>
@@ -35,6 +39,14 @@ enum class ByteOrder { Bgr, Rgb };
 // kResultNoMemory.
 constexpr uint32_t kMaxLinePixels = 1u << 24;
 
+// The bed distance between two samples, numerator / denominator (1/300
+// inch): 300 / resolution for a scan, the area over the pixels for the
+// prescan.
+struct Pitch {
+    uint32_t numerator;
+    uint32_t denominator;
+};
+
 // A validated copy of what the job and the settings ask for.
 struct ImageJob {
     uint32_t pixels;
@@ -47,7 +59,8 @@ struct ImageJob {
     bool invert;
     BYTE halftoneCode;
     int colorFilter; // 1 red, 2 green, 3 blue, else luminance (gray and 1-bit)
-    uint32_t x, y, cx, cy;
+    uint32_t x, y;
+    Pitch across, down;
     WORD resolution;
     ToneValues master;
     ToneValues red, green, blue;
@@ -57,6 +70,9 @@ struct ImageJob {
 // kResultOk, kResultAreaTooSmall for an empty area or image, kResultBadWidth
 // for a missing record, an unknown depth or too few bytes per line.
 int DescribeImage(const ScanSettings* settings, const JobInfo* job, ImageJob* out);
+
+// The length of bed (1/300 inch) that the image's lines cover.
+uint32_t CoveredLength(const ImageJob& job);
 
 // A 24-bit image of the bed area with neutral tone (the prescan).
 ImageJob PlainColourImage(uint32_t x, uint32_t y, uint32_t cx, uint32_t cy, uint32_t pixels,

@@ -71,8 +71,9 @@ TestJob MakeJob(int x, int y, int cx, int cy, int resolution, int bits, int imag
 Rgb Expected(const TestJob& t, long long i, long long j)
 {
     const ScanSettings& s = t.settings;
-    const long long x = s.x + (2 * i + 1) * s.cx / (2LL * t.job.outputPixels);
-    const long long y = s.y + (2 * j + 1) * s.cy / (2LL * t.job.outputLines);
+    // Pixel centres at the job's resolution from the frame's left and top.
+    const long long x = s.x + (2 * i + 1) * 300 / (2LL * s.resolution);
+    const long long y = s.y + (2 * j + 1) * 300 / (2LL * s.resolution);
     return BedAt(x, y);
 }
 
