@@ -120,6 +120,8 @@ VirtualScannerConfig ReadConfig()
     s.driverFlags = static_cast<DWORD>(number(kSectionScanner, "DriverFlags", 0));
     ReadByteList(file, kSectionScanner, "HalftoneCodes", kDefaultHalftoneCodes, s.halftoneCodes);
     ReadByteList(file, kSectionScanner, "Align", kDefaultAlign, s.align);
+    s.prescanSpeed = number(kSectionScanner, "PrescanSpeed", 0);
+    s.scanSpeed = number(kSectionScanner, "ScanSpeed", 0);
 
     config.flatbedImage = ReadText(file, kSectionBed, "Flatbed", "");
     config.feederImage = ReadText(file, kSectionBed, "Feeder", "");

@@ -30,6 +30,8 @@ struct ScannerConfig {
     DWORD driverFlags;
     BYTE halftoneCodes[8];
     BYTE align[5]; // line art, gray, colour, halftone, diffusion
+    long long prescanSpeed; // lines a second at the optical resolution, 0: no pace
+    long long scanSpeed;
 };
 
 // [Faults]: each 0 means normal behaviour.

@@ -4,12 +4,28 @@
 #include <new>
 #include <vector>
 
+#include "progress.h"
 #include "results.h"
 
 namespace {
 
 // Rows of a BMP file are written in blocks of about this size.
 constexpr uint32_t kFileBlockBytes = 1u << 20;
+// Work at a pace is looked at (progress, Esc) after every so many blocks of
+// its lines at least.
+constexpr uint32_t kPacedBlocks = 100;
+
+// Lines of one block: at most `limit`, and a hundredth of the image when the
+// work has a pace, so that its progress moves evenly.
+uint32_t BlockLines(const ScannerWork* work, uint32_t lines, uint32_t limit)
+{
+    uint32_t block = limit == 0 ? 1 : limit > lines ? lines : limit;
+    if (work && work->Paced()) {
+        const uint32_t paced = lines / kPacedBlocks ? lines / kPacedBlocks : 1;
+        block = paced < block ? paced : block;
+    }
+    return block;
+}
 
 LONG PelsPerMeter(WORD resolution)
 {
@@ -124,7 +140,7 @@ int PlanDib(const ImageJob& job, DibLayout* layout)
     return kResultOk;
 }
 
-int CreateNativeDib(LineRenderer* renderer, HGLOBAL* dib)
+int CreateNativeDib(LineRenderer* renderer, HGLOBAL* dib, ScannerWork* work)
 {
     DibLayout layout;
     if (PlanDib(renderer->job, &layout) != kResultOk)
@@ -139,13 +155,25 @@ int CreateNativeDib(LineRenderer* renderer, HGLOBAL* dib)
     }
     std::memcpy(base, &layout.header, sizeof layout.header);
     std::memcpy(base + sizeof layout.header, layout.palette, layout.paletteEntries * sizeof(RGBQUAD));
-    RenderBlock(renderer, layout, 0, renderer->job.lines, base + layout.headerBytes);
+    // Lines top-down into the bottom-up rows, a block at a time.
+    const uint32_t lines = renderer->job.lines;
+    const uint32_t blockLines = BlockLines(work, lines, lines);
+    BYTE* rows = base + layout.headerBytes;
+    for (uint32_t first = 0; first < lines; first += blockLines) {
+        const uint32_t count = lines - first < blockLines ? lines - first : blockLines;
+        RenderBlock(renderer, layout, first, count, rows + static_cast<size_t>(lines - first - count) * layout.stride);
+        if (work && !work->Advance(first + count)) {
+            GlobalUnlock(memory);
+            GlobalFree(memory);
+            return kResultStopped;
+        }
+    }
     GlobalUnlock(memory);
     *dib = memory;
     return kResultOk;
 }
 
-int WriteBmpFile(const char* name, LineRenderer* renderer)
+int WriteBmpFile(const char* name, LineRenderer* renderer, ScannerWork* work)
 {
     if (!name || !name[0])
         return kResultWriteError;
@@ -153,8 +181,7 @@ int WriteBmpFile(const char* name, LineRenderer* renderer)
     if (PlanDib(renderer->job, &layout) != kResultOk)
         return kResultNoMemory;
     const uint32_t lines = renderer->job.lines;
-    uint32_t blockLines = kFileBlockBytes / layout.stride;
-    blockLines = blockLines == 0 ? 1 : blockLines > lines ? lines : blockLines;
+    const uint32_t blockLines = BlockLines(work, lines, kFileBlockBytes / layout.stride);
     std::vector<BYTE> block;
     try {
         block.resize(static_cast<size_t>(blockLines) * layout.stride);
@@ -199,6 +226,8 @@ int WriteBmpFile(const char* name, LineRenderer* renderer)
             dataOffset + static_cast<uint64_t>(lines - first - count) * layout.stride;
         if (!WriteAt(file.handle, offset, block.data(), count * layout.stride))
             return fail(WriteError());
+        if (work && !work->Advance(first + count))
+            return fail(kResultStopped);
     }
     if (!CloseHandle(file.handle)) {
         file.handle = INVALID_HANDLE_VALUE;

@@ -11,6 +11,8 @@
 
 #include "pipeline.h"
 
+class ScannerWork;
+
 // The biggest bitmap the scanner makes, headers included; a bigger job gets
 // kResultNoMemory.
 constexpr uint64_t kMaxImageBytes = 0x7FFFFFFF;
@@ -31,10 +33,12 @@ int PlanDib(const ImageJob& job, DibLayout* layout);
 RGBQUAD CubeColour(int index);
 
 // The whole image as a packed DIB in movable global memory. kResultOk (the
-// handle in *dib), or kResultNoMemory.
-int CreateNativeDib(LineRenderer* renderer, HGLOBAL* dib);
+// handle in *dib), kResultNoMemory, or kResultStopped when the person
+// stopped the work (null: no work to report to).
+int CreateNativeDib(LineRenderer* renderer, HGLOBAL* dib, ScannerWork* work);
 
 // The whole image as a BMP file (a relative name is relative to the current
 // directory). kResultOk, kResultNoMemory, kResultNoDisk when the disk is full,
-// kResultWriteError for any other failure; a failed file is removed.
-int WriteBmpFile(const char* name, LineRenderer* renderer);
+// kResultWriteError for any other failure, kResultStopped when the person
+// stopped the work; a failed or stopped file is removed.
+int WriteBmpFile(const char* name, LineRenderer* renderer, ScannerWork* work);

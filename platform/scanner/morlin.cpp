@@ -33,12 +33,12 @@ void UseSheet()
         --feederSheets;
 }
 
-int PrescanResult(const ScanSettings* settings, long long previewWidth)
+int PrescanResult(HWND owner, const ScanSettings* settings, long long previewWidth)
 {
     const VirtualScannerConfig config = ReadConfig();
     if (config.faults.prescan)
         return config.faults.prescan;
-    return WritePrescanFile(config, settings, previewWidth);
+    return WritePrescanFile(config, settings, previewWidth, owner);
 }
 
 } // namespace
@@ -176,7 +176,7 @@ int WINAPI SelectScanner(int value)
 int WINAPI PreScanFile(HWND owner, ScanSettings* settings, ScannerAbility* ability, LPARAM value1,
                        LPARAM value2)
 {
-    const int result = PrescanResult(settings, static_cast<long long>(value1));
+    const int result = PrescanResult(owner, settings, static_cast<long long>(value1));
     LogCall("PreScanFile",
             {LogPointer(owner), LogPointer(settings), LogPointer(ability),
              LogInt(static_cast<long long>(value1)), LogInt(static_cast<long long>(value2))},
@@ -192,7 +192,7 @@ int WINAPI PreScanFileEx(HWND owner, ScanSettings* settings, ScannerAbility* abi
     const RECT* preview = reinterpret_cast<const RECT*>(value1);
     const long long width =
         preview ? static_cast<long long>(preview->right) - static_cast<long long>(preview->left) : 0;
-    const int result = PrescanResult(settings, width);
+    const int result = PrescanResult(owner, settings, width);
     LogCall("PreScanFileEx",
             {LogPointer(owner), LogPointer(settings), LogPointer(ability), LogPointer(preview),
              LogInt(static_cast<long long>(value2))},

@@ -1,11 +1,13 @@
 #include "prescan.h"
 
 #include "dib.h"
+#include "pace.h"
 #include "pipeline.h"
+#include "progress.h"
 #include "results.h"
 
 int WritePrescanFile(const VirtualScannerConfig& config, const ScanSettings* settings,
-                     long long previewWidth)
+                     long long previewWidth, HWND owner)
 {
     if (!settings || previewWidth <= 0 || previewWidth > kMaxPreviewWidth)
         return kResultBadWidth;
@@ -29,8 +31,21 @@ int WritePrescanFile(const VirtualScannerConfig& config, const ScanSettings* set
                                             static_cast<uint32_t>(height));
     LineRenderer renderer{};
     result = StartRenderer(&renderer, image, bed, ByteOrder::Bgr);
-    if (result == kResultOk)
-        result = WriteBmpFile(ScannerWindowsPath(kPrescanFileName).c_str(), &renderer);
+    // The new prescan replaces kmpre.bmp only when it is whole: a stopped or
+    // failed one leaves the previous picture as it was.
+    const std::string file = ScannerWindowsPath(kPrescanFileName);
+    const std::string part = file + ".part";
+    if (result == kResultOk) {
+        ScannerWork work(owner, WorkKind::Prescan, image.lines,
+                         SecondsPerLine(config.scanner.prescanSpeed, config.scanner.optical, areaLength, image.lines));
+        result = WriteBmpFile(part.c_str(), &renderer, &work);
+    }
     StopRenderer(&renderer);
+    if (result == kResultOk && !MoveFileExA(part.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
+        result = kResultWriteError;
+    if (result != kResultOk)
+        DeleteFileA(part.c_str());
+    if (result == kResultStopped)
+        return kResultPrescanStopped;
     return result == kResultOk ? kResultPrescanDone : result;
 }

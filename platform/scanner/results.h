@@ -12,5 +12,15 @@ constexpr int kResultBadBed = 720;
 // "nothing to report".
 constexpr int kResultPrescanDone = 0;
 
+// The person stopped the work (Esc, or the progress window's Stop). Inside
+// the scanner; what each export returns for it is its own: a stopped
+// prescan gives kResultPrescanStopped, a stopped bitmap (CreateDIB)
+// kResultEnd, a stopped memory transfer kResultStopped itself, which the
+// data source takes as a cancelled transfer.
+constexpr int kResultStopped = 712;
+// A stopped prescan: kmpre.bmp is as it was, and the dialog takes 700 as
+// "nothing to report".
+constexpr int kResultPrescanStopped = kResultOk;
+
 // The device functions' plain success.
 constexpr int kResultDeviceOk = 1;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "bed.h"
@@ -11,7 +12,9 @@
 #include "config.h"
 #include "dib.h"
 #include "driverapi.h"
+#include "pace.h"
 #include "pipeline.h"
+#include "progress.h"
 #include "results.h"
 #include "sheets.h"
 
@@ -24,12 +27,14 @@ constexpr int kMechanismFile = 1;
 constexpr int kResultBadCall = kResultSilent;
 
 // The image being delivered in memory strips. Its configuration, job and
-// bed are those of its first strip.
+// bed are those of its first strip; its work (pace, progress, Esc) goes on
+// from strip to strip.
 struct MemoryImage {
     bool active;
     JobInfo* job;
     LineRenderer renderer;
     uint32_t nextLine;
+    std::unique_ptr<ScannerWork> work;
 };
 
 MemoryImage memoryImage{};
@@ -39,14 +44,17 @@ MemoryImage memoryImage{};
 void DropMemoryImage()
 {
     StopRenderer(&memoryImage.renderer);
+    memoryImage.work.reset();
     memoryImage.active = false;
     memoryImage.job = nullptr;
     memoryImage.nextLine = 0;
 }
 
 // Everything an image needs before its first line: the fault switch, a
-// usable job, paper for the feeder, the bed and the renderer.
-int StartImage(ScanSettings* settings, JobInfo* job, ByteOrder order, LineRenderer* renderer)
+// usable job, paper for the feeder, the bed and the renderer; and the
+// scanner's pace for it.
+int StartImage(ScanSettings* settings, JobInfo* job, ByteOrder order, LineRenderer* renderer,
+               double* secondsPerLine)
 {
     const VirtualScannerConfig config = ReadConfig();
     if (config.faults.transfer)
@@ -61,10 +69,12 @@ int StartImage(ScanSettings* settings, JobInfo* job, ByteOrder order, LineRender
     result = AcquireBed(config, image.feeder ? kBedFeeder : kBedFlatbed, &bed);
     if (result != kResultOk)
         return result;
+    *secondsPerLine =
+        SecondsPerLine(config.scanner.scanSpeed, config.scanner.optical, CoveredLength(image), image.lines);
     return StartRenderer(renderer, image, std::move(bed), order);
 }
 
-int DeliverDib(HGLOBAL* dibHandle, const char* name, ScanSettings* settings, JobInfo* job,
+int DeliverDib(HWND dialog, HGLOBAL* dibHandle, const char* name, ScanSettings* settings, JobInfo* job,
                int mechanism)
 {
     // A bitmap is a whole image of its own: a memory image in progress ends.
@@ -73,20 +83,25 @@ int DeliverDib(HGLOBAL* dibHandle, const char* name, ScanSettings* settings, Job
         || (mechanism == kMechanismNative && !dibHandle))
         return kResultBadCall;
     LineRenderer renderer{};
-    int result = StartImage(settings, job, ByteOrder::Bgr, &renderer);
+    double secondsPerLine = 0;
+    int result = StartImage(settings, job, ByteOrder::Bgr, &renderer, &secondsPerLine);
     if (result != kResultOk)
         return result;
     job->transferActive = 1;
-    if (mechanism == kMechanismNative)
-        result = CreateNativeDib(&renderer, dibHandle);
-    else
-        result = WriteBmpFile(name, &renderer);
+    {
+        ScannerWork work(dialog, WorkKind::Scan, renderer.job.lines, secondsPerLine);
+        if (mechanism == kMechanismNative)
+            result = CreateNativeDib(&renderer, dibHandle, &work);
+        else
+            result = WriteBmpFile(name, &renderer, &work);
+    }
     job->transferActive = 0;
     const bool feeder = renderer.job.feeder;
     StopRenderer(&renderer);
     if (result == kResultOk && feeder)
         UseFeederSheet();
-    return result;
+    // Stopped by the person: the driver's cancel.
+    return result == kResultStopped ? kResultEnd : result;
 }
 
 // The application's buffer for one strip: its address and usable length.
@@ -115,7 +130,7 @@ StripBuffer LockStripBuffer(TW_IMAGEMEMXFER* xfer)
     return buffer;
 }
 
-int DeliverStrip(TW_IMAGEMEMXFER* xfer, ScanSettings* settings, JobInfo* job)
+int DeliverStrip(HWND dialog, TW_IMAGEMEMXFER* xfer, ScanSettings* settings, JobInfo* job)
 {
     if (!job)
         return kResultBadWidth;
@@ -123,7 +138,8 @@ int DeliverStrip(TW_IMAGEMEMXFER* xfer, ScanSettings* settings, JobInfo* job)
     // data source has cleared the flag (a new derivation).
     if (!memoryImage.active || memoryImage.job != job || job->transferActive == 0) {
         DropMemoryImage();
-        int result = StartImage(settings, job, ByteOrder::Rgb, &memoryImage.renderer);
+        double secondsPerLine = 0;
+        int result = StartImage(settings, job, ByteOrder::Rgb, &memoryImage.renderer, &secondsPerLine);
         if (result != kResultOk) {
             StopRenderer(&memoryImage.renderer);
             return result;
@@ -131,6 +147,8 @@ int DeliverStrip(TW_IMAGEMEMXFER* xfer, ScanSettings* settings, JobInfo* job)
         memoryImage.active = true;
         memoryImage.job = job;
         memoryImage.nextLine = 0;
+        memoryImage.work =
+            std::make_unique<ScannerWork>(dialog, WorkKind::Scan, memoryImage.renderer.job.lines, secondsPerLine);
     }
     const ImageJob& image = memoryImage.renderer.job;
     StripBuffer buffer = xfer ? LockStripBuffer(xfer) : StripBuffer{};
@@ -161,6 +179,13 @@ int DeliverStrip(TW_IMAGEMEMXFER* xfer, ScanSettings* settings, JobInfo* job)
     xfer->YOffset = first;
     xfer->BytesWritten = rows * image.bytesPerLine;
     memoryImage.nextLine = first + rows;
+    // Stopped, in this strip or between strips: the image is given up, even
+    // its last strip.
+    if (!memoryImage.work->Advance(memoryImage.nextLine)) {
+        DropMemoryImage();
+        job->transferActive = 0;
+        return kResultStopped;
+    }
     if (memoryImage.nextLine < image.lines)
         return kResultOk;
     const bool feeder = image.feeder;
@@ -179,7 +204,7 @@ int WINAPI CreateDIB(HWND dialog, HGLOBAL* dibHandle, const char* name, ScanSett
                      JobInfo* job, ScanParameters* params, int mechanism, void* buffer1,
                      void* buffer2, void* buffer3)
 {
-    const int result = DeliverDib(dibHandle, name, settings, job, mechanism);
+    const int result = DeliverDib(dialog, dibHandle, name, settings, job, mechanism);
     LogCall("CreateDIB",
             {LogPointer(dialog), LogPointer(dibHandle), LogText(name), LogPointer(settings),
              LogPointer(job), LogPointer(params), LogInt(mechanism), LogPointer(buffer1),
@@ -191,7 +216,7 @@ int WINAPI CreateDIB(HWND dialog, HGLOBAL* dibHandle, const char* name, ScanSett
 int WINAPI AvMemXfer(HWND dialog, TW_IMAGEMEMXFER* xfer, ScanSettings* settings, JobInfo* job,
                      ScanParameters* params, int zero, void* buffer1, void* buffer2, void* buffer3)
 {
-    const int result = DeliverStrip(xfer, settings, job);
+    const int result = DeliverStrip(dialog, xfer, settings, job);
     LogCall("AvMemXfer",
             {LogPointer(dialog), LogPointer(xfer), LogPointer(settings), LogPointer(job),
              LogPointer(params), LogInt(zero), LogPointer(buffer1), LogPointer(buffer2),

@@ -273,6 +273,7 @@ void StopPendingTransfers()
 void RunTransfers()
 {
     transferring = true;
+    const int savedBefore = imagesSaved;
     for (;;) {
         const int n = ++imageNumber;
         const std::string label = "image " + std::to_string(n) + ": ";
@@ -324,7 +325,11 @@ void RunTransfers()
             break;
     }
     StopPendingTransfers();
-    finished = true;
+    // With the dialog, a scan the person stopped delivers nothing: the dialog
+    // stays for another try, and so does the session.
+    finished = !(options->ui && imagesSaved == savedBefore && !failed && !closeRequested);
+    if (!finished)
+        progressTick = NowMs();
     transferring = false;
 }
 
