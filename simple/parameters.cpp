@@ -46,18 +46,22 @@ void SetAllHighlightsAndShadows(ScanSettings& s, BYTE highlight, BYTE shadow)
     s.masterShadow = s.redShadow = s.greenShadow = s.blueShadow = shadow;
 }
 
+// The settings ask for the transparency unit, and the scanner has none.
+void ExplainMissingTransparencyUnit(HWND dialog)
+{
+    const std::string text = ReadText(WindowsPath(kTextsFileName), languageName, "TRAN_TEXT",
+                                      "To use the transparency feature, you must first install a transparency kit.",
+                                      128);
+    ShowSimpleMessageBox(dialog, text.c_str(), "", MB_OK);
+}
+
 void ShowSourcePicture(HWND dialog)
 {
     DWORD picture = kSourceFlatbed;
-    if (dialogSettings.scanMethod < 2) {
+    if (dialogSettings.scanMethod < 2)
         picture = kSourceSheetFeeder;
-    } else if (dialogSettings.useTransparence) {
-        const std::string text = ReadText(WindowsPath(kTextsFileName), languageName, "TRAN_TEXT",
-                                          "To use the transparency feature, you must first install a transparency kit.",
-                                          128);
-        ShowSimpleMessageBox(dialog, text.c_str(), "", MB_OK);
+    else if (dialogSettings.useTransparence)
         picture = kSourceTransparency;
-    }
     if (!bound.vaBtnSetPicture)
         return;
     const PictureDescriptor descriptor{kPictureResource, 0, picture};
@@ -315,11 +319,14 @@ void EvaluateScanSource(HWND dialog)
         // Feeder jobs of several pages keep scanMethod 0: the feeder too.
         sourceInitialMethod = s.scanMethod < 2 ? 1 : s.scanMethod;
         sourceIndex = s.scanMethod < 2 ? 0 : 1;
-        if (s.scanMethod == 2 && s.useTransparence == 1) {
+        if (s.scanMethod == 2 && s.useTransparence == 1 && sourceAvailable[2]) {
             if (bound.FlatbedOrTrans)
                 bound.FlatbedOrTrans(&s);
             sourceIndex = 2;
         } else {
+            // Settings kept from a scanner that had the unit: the flatbed.
+            if (s.scanMethod == 2 && s.useTransparence == 1)
+                ExplainMissingTransparencyUnit(dialog);
             s.useTransparence = 0;
         }
     } else {

@@ -27,3 +27,13 @@ void UseFeederSheet()
     if (SheetCounterProc useSheet = DeviceExport(kUseSheetExport))
         useSheet();
 }
+
+void ReportFeederEmpty(bool empty)
+{
+    HMODULE device = GetModuleHandleA(kDeviceLibraryName);
+    auto report = device ? reinterpret_cast<FeederEmptyProc>(
+                               reinterpret_cast<void*>(GetProcAddress(device, kFeederEmptyExport)))
+                         : nullptr;
+    if (report)
+        report(empty ? 1 : 0);
+}

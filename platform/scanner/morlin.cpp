@@ -19,6 +19,8 @@ namespace {
 
 // Sheets in the feeder: [Bed] "Sheets" at load, counted down in memory.
 int feederSheets;
+// The last image found the feeder empty (the transfer library says so).
+bool feederFoundEmpty;
 
 // NUL-padded; a text of the full width is copied without a terminator.
 void CopyText(char* out, size_t size, const std::string& text)
@@ -63,6 +65,12 @@ int WINAPI VirtualUseSheet()
 {
     UseSheet();
     return feederSheets;
+}
+
+int WINAPI VirtualFeederEmpty(int empty)
+{
+    feederFoundEmpty = empty != 0;
+    return 1;
 }
 
 // 1 when the disk of the folder (the current one when null) has room left.
@@ -158,9 +166,16 @@ int WINAPI GetADFPaper(BYTE* paper)
     return result;
 }
 
+// The switch between the flatbed and the transparency unit: 0 when the
+// settings ask for a unit the scanner has not got (OptionFlags bit 0).
+bool HasTransparencyUnit()
+{
+    return (ReadConfig().scanner.optionFlags & kOptionTransparencyUnit) != 0;
+}
+
 int WINAPI FlatbedOrTrans(ScanSettings* settings)
 {
-    const int result = settings ? kResultDeviceOk : 0;
+    const int result = settings && (!settings->useTransparence || HasTransparencyUnit()) ? kResultDeviceOk : 0;
     LogCall("FlatbedOrTrans", {LogPointer(settings)}, result);
     return result;
 }
@@ -291,15 +306,19 @@ int WINAPI ChangeParallPort(int mode)
 
 int WINAPI FlatbedTransSwitch(int transparency)
 {
-    LogCall("FlatbedTransSwitch", {LogByte(transparency)}, kResultDeviceOk);
-    return kResultDeviceOk;
+    const int result = !(transparency & 0xFF) || HasTransparencyUnit() ? kResultDeviceOk : 0;
+    LogCall("FlatbedTransSwitch", {LogByte(transparency)}, result);
+    return result;
 }
 
-// The status code is [Faults] "Status" (0: no error), as result and in
+// The status code is [Faults] "Status" when set; else kStatusNoPaper when
+// the last image found the feeder empty, else 0 (no error). As result and in
 // *status; the three bytes are 0.
 int WINAPI ParallPortStatusEx(BYTE* a, BYTE* b, BYTE* c, LONG* status)
 {
-    const LONG code = ReadConfig().faults.status;
+    LONG code = ReadConfig().faults.status;
+    if (code == 0 && feederFoundEmpty)
+        code = kStatusNoPaper;
     for (BYTE* out : {a, b, c})
         if (out)
             *out = 0;

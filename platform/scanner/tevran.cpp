@@ -63,7 +63,9 @@ int StartImage(ScanSettings* settings, JobInfo* job, ByteOrder order, LineRender
     int result = DescribeImage(settings, job, &image);
     if (result != kResultOk)
         return result;
-    if (image.feeder && FeederSheetsLeft() <= 0)
+    const bool noPaper = image.feeder && FeederSheetsLeft() <= 0;
+    ReportFeederEmpty(noPaper);
+    if (noPaper)
         return kResultNoPaper;
     BedPtr bed;
     result = AcquireBed(config, image.feeder ? kBedFeeder : kBedFlatbed, &bed);

@@ -144,3 +144,37 @@ TEST_F(SimpleSessionTest, ScanDeliversTheStoredFrameAtItsResolution)
     EXPECT_EQ(image.bits, 24);
     EXPECT_NE(ReadWholeFile(settingsIni.Path()).find("AutoSize=0"), std::string::npos);
 }
+
+// The feeder's paper through the dialog: no paper is the no-paper message
+// and no image, and the dialog stays; with sheets in the feeder SCAN takes
+// every one of them, a page each.
+TEST_F(SimpleSessionTest, TheFeedersPaperIsWhatTheDialogScans)
+{
+    SetScannerKey("Scanner", "Type", "64");
+    settingsIni.Write("[Kelmora Scanner]\r\nAutoSize=0\r\nScan Method=1\r\n[1]\r\nResolution=100\r\nImage Type=2\r\n"
+                      "x=300\r\ny=300\r\nCx=600\r\nCy=300\r\n");
+    SetScannerKey("Bed", "Sheets", "0");
+    bool stayed = false;
+    RunResult run = Session([&](HWND dialog) {
+        SendMessageA(dialog, WM_COMMAND, kIdScan, 0);
+        Sleep(1500);
+        stayed = IsWindowVisible(dialog) != FALSE;
+    });
+    EXPECT_TRUE(stayed) << Describe(run);
+    // A native transfer reports the lack of paper through the scanner's
+    // status (code 114 of the transfer), which says what the feeder lacks.
+    EXPECT_TRUE(AnyLineContains(run.ErrLines(), "message: Error Code : 6\\n\\nThere is no paper in the document "
+                                                "feeder. Please load the paper and try again."))
+        << Describe(run);
+    EXPECT_TRUE(run.out.empty()) << Describe(run);
+
+    SetScannerKey("Bed", "Sheets", "2");
+    run = Session([&](HWND dialog) {
+        SendMessageA(dialog, WM_COMMAND, kIdScan, 0);
+        for (int waited = 0; waited < 300 && IsWindow(dialog); ++waited)
+            Sleep(50);
+    });
+    EXPECT_EQ(run.exitCode, 0u) << Describe(run);
+    EXPECT_EQ(run.OutLines().size(), 2u) << "a page for each sheet\n" << Describe(run);
+    EXPECT_FALSE(AnyLineContains(run.ErrLines(), "message:")) << Describe(run);
+}

@@ -580,6 +580,8 @@ TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
     EXPECT_TRUE(PathExists(WindowsFile("\\kmreport.txt")));
 }
 
+// A scanner with a transparency unit (option bit 0) offers it, and nothing
+// tells the person to install what is there.
 TEST_F(SimpleActionsTest, FlatbedAndTransparencyCycleAndTellTheSwitch)
 {
     HWND dialog = Open("0x00300001", "128");
@@ -589,13 +591,31 @@ TEST_F(SimpleActionsTest, FlatbedAndTransparencyCycleAndTellTheSwitch)
     Command(dialog, IDC_SOURCE);
     EXPECT_EQ(dialogSettings.useTransparence, 1u);
     EXPECT_EQ(sourceIndex, 2);
-    ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "To use the transparency feature, you must first install a transparency kit.");
+    EXPECT_TRUE(BoxTexts().empty());
     Command(dialog, IDC_SOURCE);
     EXPECT_EQ(dialogSettings.useTransparence, 0u);
     EXPECT_EQ(dialogSettings.scanMethod, 2);
     Command(dialog, IDC_SOURCE);
     EXPECT_EQ(calls, (std::vector<std::string>{"FlatbedOrTrans(1)", "FlatbedOrTrans(0)", "FlatbedOrTrans(1)"}));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Without the unit it is never offered; settings that ask for it (kept from
+// a scanner that had one) are explained once and give the flatbed.
+TEST_F(SimpleActionsTest, WithoutATransparencyUnitTheSettingsForItGiveTheFlatbed)
+{
+    SetKey("\\kmscan32.ini", "Kelmora Scanner", "Scan Method", "2");
+    SetKey("\\kmscan32.ini", "Kelmora Scanner", "Use Transparence", "1");
+    HWND dialog = Open("0x00300000", "128");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "To use the transparency feature, you must first install a transparency kit."}));
+    EXPECT_EQ(dialogSettings.useTransparence, 0u);
+    EXPECT_EQ(sourceIndex, 1);
+    Command(dialog, IDC_SOURCE);
+    EXPECT_EQ(dialogSettings.useTransparence, 0u) << "a flatbed alone has nowhere else to go";
+    EXPECT_TRUE(calls.empty()) << "no switch to a unit the scanner has not got";
+    EXPECT_EQ(BoxTexts().size(), 1u);
 }
 
 TEST_F(SimpleActionsTest, ResolutionSliderStepsAndMapsTheRightHalf)

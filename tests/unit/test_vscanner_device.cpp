@@ -105,6 +105,27 @@ TEST_F(DeviceTest, AbilityRecordsFollowTheConfiguration)
     EXPECT_EQ(16, ex.diffusionWidthAlign);
 }
 
+// One truth about the transparency unit: the switch to it works when the
+// abilities report it (OptionFlags bit 0), and fails when they do not.
+TEST_F(DeviceTest, TheTransparencyUnitIsThereWhenTheOptionFlagsSaySo)
+{
+    ScanSettings settings{};
+    for (const char* flags : {"0x00300109", "0x00300108"}) {
+        SCOPED_TRACE(flags);
+        Config(std::string("[Scanner]\r\nOptionFlags=") + flags + "\r\n");
+        const int fitted = flags[9] == '9' ? 1 : 0;
+        ScannerAbility ability{};
+        ASSERT_EQ(1, d.getAbilityForUIEx(&ability));
+        EXPECT_EQ(fitted, static_cast<int>(ability.optionFlags & 1));
+        settings.useTransparence = 1;
+        EXPECT_EQ(fitted, d.flatbedOrTrans(&settings));
+        EXPECT_EQ(fitted, d.flatbedTransSwitch(1));
+        settings.useTransparence = 0;
+        EXPECT_EQ(1, d.flatbedOrTrans(&settings)) << "the flatbed is always there";
+        EXPECT_EQ(1, d.flatbedTransSwitch(0));
+    }
+}
+
 TEST_F(DeviceTest, NullRecordsAreRefusedAndLogged)
 {
     EXPECT_EQ(0, d.getAbilityForUI(nullptr));
@@ -306,6 +327,18 @@ TEST_F(DeviceTest, SheetsAreCountedAcrossBothLibraries)
     EXPECT_EQ(0u, t.job.transferActive);
     d.pageFeed(); // nothing left to feed: stays empty
     EXPECT_EQ(0, hasPaper());
+
+    // The scanner's status says what the image found: an empty feeder, until
+    // an image goes through; a configured status comes first.
+    LONG status = -1;
+    EXPECT_EQ(6, d.parallPortStatusEx(nullptr, nullptr, nullptr, &status));
+    EXPECT_EQ(6, status);
+    Config("[Faults]\r\nStatus=3\r\n");
+    EXPECT_EQ(3, d.parallPortStatusEx(nullptr, nullptr, nullptr, &status));
+    UseTestBed();
+    t.settings.scanMethod = 2;
+    ASSERT_EQ(700, Native(t, &dib));
+    EXPECT_EQ(0, d.parallPortStatusEx(nullptr, nullptr, nullptr, &status));
 
     // Loading the device library again reads the configured count afresh.
     Config("[Bed]\r\nSheets=1\r\n");
