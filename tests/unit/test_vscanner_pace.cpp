@@ -71,13 +71,15 @@ struct Person {
     std::atomic<bool> sawWindow{false};
     std::atomic<bool> ownerDisabled{false};
     std::thread thread;
-    // Waits for the window, notes what shows, then presses Stop.
+    // Waits for the window to show, notes what shows, then presses Stop.
     void PressStopWhenItShows(HWND ownerWindow)
     {
         thread = std::thread([this, ownerWindow] {
             for (int waited = 0; waited < 400; ++waited) {
-                if (HWND window = FindProgressWindow()) {
-                    sawWindow = IsWindowVisible(window) != FALSE;
+                // As a person sees it: once it is on the screen.
+                HWND window = FindProgressWindow();
+                if (window && IsWindowVisible(window)) {
+                    sawWindow = true;
                     ownerDisabled = !IsWindowEnabled(ownerWindow);
                     PostMessageA(GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0);
                     return;
@@ -177,6 +179,25 @@ TEST_F(PaceTest, EscStopsAPrescanAndLeavesTheEarlierPicture)
     // Without Esc the next prescan goes through.
     EXPECT_EQ(0, d.preScanFile(owner.window, &t.settings, nullptr, 300, 200));
     EXPECT_FALSE(files.Read("\\kmpre.bmp") == earlier);
+}
+
+// Esc pressed twice, or held down (its repeats, its character, its release):
+// one stop, and nothing of it left for the dialog or for the next work.
+TEST_F(PaceTest, EscTwiceOrHeldDownStopsOnceAndLeavesNothing)
+{
+    TestJob t = Prescan();
+    constexpr LPARAM kRepeat = 1 | (1 << 30);
+    constexpr LPARAM kRelease = 1 | (1 << 30) | (1u << 31);
+    PostMessageA(owner.window, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageA(owner.window, WM_CHAR, 0x1B, 1);
+    PostMessageA(owner.window, WM_KEYDOWN, VK_ESCAPE, kRepeat);
+    PostMessageA(owner.window, WM_KEYDOWN, VK_ESCAPE, kRepeat);
+    PostMessageA(owner.window, WM_KEYUP, VK_ESCAPE, kRelease);
+    PostMessageA(owner.window, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageA(owner.window, WM_KEYUP, VK_ESCAPE, kRelease);
+    EXPECT_EQ(700, d.preScanFile(owner.window, &t.settings, nullptr, 300, 200));
+    EXPECT_TRUE(owner.QueuedKeys().empty()) << "no Esc reaches the dialog";
+    EXPECT_EQ(0, d.preScanFile(owner.window, &t.settings, nullptr, 300, 200)) << "the next prescan goes through";
 }
 
 TEST_F(PaceTest, EscStopsATransferAsTheDriversCancel)
