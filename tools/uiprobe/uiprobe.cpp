@@ -7,6 +7,9 @@
 //   uiprobe value ID            the value of number edit ID
 //   uiprobe box SECONDS         waits for a message box; prints its text
 //   uiprobe boxbutton ID        screen point in the middle of that box's button ID
+//   uiprobe progress SECONDS    waits for the scanner's progress window; prints what it shows
+//   uiprobe progressgone SECONDS  waits until the progress window has gone
+//   uiprobe stop 0              screen point in the middle of the progress window's Stop
 // Exit status 0 when the answer was found, 1 otherwise.
 #include <windows.h>
 
@@ -39,6 +42,13 @@ BOOL CALLBACK FindWindowOfKind(HWND window, LPARAM data)
         return FALSE;
     }
     return TRUE;
+}
+
+// The virtual scanner's progress window, while it shows.
+HWND FindProgress()
+{
+    HWND window = FindWindowA(nullptr, "Tovrin scanner");
+    return window && IsWindowVisible(window) ? window : nullptr;
 }
 
 HWND Find(bool messageBox)
@@ -92,6 +102,31 @@ int main(int argc, char** argv)
             Sleep(100);
         }
         return 1;
+    }
+    if (what == "progress") {
+        for (DWORD waited = 0; waited <= DWORD(number * 1000); waited += 50) {
+            if (HWND progress = FindProgress()) {
+                char doing[64] = "", percent[16] = "";
+                GetDlgItemTextA(progress, 101, doing, sizeof doing);
+                GetDlgItemTextA(progress, 102, percent, sizeof percent);
+                std::printf("%s %s\n", doing, percent);
+                return 0;
+            }
+            Sleep(50);
+        }
+        return 1;
+    }
+    if (what == "progressgone") {
+        for (DWORD waited = 0; waited <= DWORD(number * 1000); waited += 50) {
+            if (!FindProgress())
+                return 0;
+            Sleep(50);
+        }
+        return 1;
+    }
+    if (what == "stop") {
+        HWND progress = FindProgress();
+        return progress && PrintPoint(GetDlgItem(progress, IDCANCEL), 0.5, 0.5) ? 0 : 1;
     }
     if (what == "box") {
         HWND box = WaitFor(true, number);
