@@ -20,10 +20,11 @@ bool KeyStateDown(int virtualKey)
     return (GetKeyState(virtualKey) & 0x8000) != 0;
 }
 
+// Paper polling runs while the sheet feeder is the source; the source can
+// change while the dialog is open, so stopping does not ask which it is.
 void StopTimers(HWND dialog)
 {
-    if (dialogSettings.scanMethod < 2)
-        KillTimer(dialog, kTimerPaperFeed);
+    KillTimer(dialog, kTimerPaperFeed);
     KillTimer(dialog, kTimerPolling);
 }
 

@@ -174,6 +174,8 @@ void TrackSelection(HWND dialog, UINT message, WPARAM wParam, ScanSettings* sett
         InvalidatePane(dialog, pane);
         UpdateWindow(dialog);
         if (press.jumped) {
+            // The figures and the settings follow the frame that moved.
+            DrawInfoPanel(dialog, settings, nullptr, 1);
             ShowCursorHandle(cursorSizeNWSE);
             for (int id : {IDC_SERVICE_INFO, IDC_SERVICE_PORT, IDC_SERVICE_REPORT})
                 Enable(dialog, id, true);

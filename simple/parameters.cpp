@@ -87,15 +87,54 @@ bool ColourMatchingActive()
     return dialogSettings.imageType > 2 && dialogSettings.colorMagician > 0;
 }
 
+namespace {
+
+constexpr int kHeldByColourMatching[] = {IDC_EDIT_CONTRAST, IDC_SLIDER_CONTRAST, IDC_EDIT_BRIGHTNESS,
+                                         IDC_SLIDER_BRIGHTNESS, IDC_GAMMA, IDC_AUTORANGE, IDC_SPEED, IDC_QUALITY};
+
+void EnableByImageType(HWND dialog, const ScanSettings& s, const ScannerAbility& a)
+{
+    Enable(dialog, IDC_DESCREEN, s.imageType > 1);
+    Enable(dialog, IDC_COLORMATCH, s.imageType > 2);
+    Enable(dialog, IDC_DIFFUSION, s.resolution <= a.opticalResolution);
+}
+
+void EnableToneControls(HWND dialog, const ScanSettings& s)
+{
+    Enable(dialog, IDC_EDIT_CONTRAST, s.imageType != 0);
+    Enable(dialog, IDC_SLIDER_CONTRAST, s.imageType != 0);
+    Enable(dialog, IDC_AUTORANGE, s.imageType > 1);
+    Enable(dialog, IDC_GAMMA, s.imageType > 1);
+    Enable(dialog, IDC_EDIT_BRIGHTNESS, true);
+    Enable(dialog, IDC_SLIDER_BRIGHTNESS, true);
+}
+
+// The pressed one of SPEED and QUALITY is the speed mode in force.
+void ShowSpeedMode(HWND dialog, BYTE scanSpeed)
+{
+    SetButton(dialog, IDC_SPEED, scanSpeed == 0);
+    SetButton(dialog, IDC_QUALITY, scanSpeed != 0);
+}
+
+} // namespace
+
+void ShowControlEnabling(HWND dialog, const ScanSettings* s, const ScannerAbility* a)
+{
+    EnableByImageType(dialog, *s, *a);
+    if (s->imageType > 2 && s->colorMagician > 0) {
+        for (int id : kHeldByColourMatching)
+            Enable(dialog, id, false);
+        return;
+    }
+    EnableToneControls(dialog, *s);
+}
+
 void UpdateControlEnabling(HWND dialog, ScanSettings* s, const ScannerAbility* a)
 {
-    Enable(dialog, IDC_DESCREEN, s->imageType > 1);
-    Enable(dialog, IDC_COLORMATCH, s->imageType > 2);
-    Enable(dialog, IDC_DIFFUSION, s->resolution <= a->opticalResolution);
+    EnableByImageType(dialog, *s, *a);
 
     if (s->imageType > 2 && s->colorMagician > 0) {
-        for (int id : {IDC_EDIT_CONTRAST, IDC_SLIDER_CONTRAST, IDC_EDIT_BRIGHTNESS, IDC_SLIDER_BRIGHTNESS, IDC_GAMMA,
-                       IDC_AUTORANGE, IDC_SPEED, IDC_QUALITY})
+        for (int id : kHeldByColourMatching)
             Enable(dialog, id, false);
         // Saved once, when colour matching takes over: a second evaluation
         // under colour matching would otherwise save its own neutral values
@@ -118,15 +157,11 @@ void UpdateControlEnabling(HWND dialog, ScanSettings* s, const ScannerAbility* a
         RestoreTones(*s, savedTones);
         colourMatchingHeld = false;
         SetSpeed(s->scanSpeed);
+        ShowSpeedMode(dialog, s->scanSpeed);
     }
     Enable(dialog, IDC_SPEED, (a->optionFlags & kOptionSpeedMode) != 0);
     Enable(dialog, IDC_QUALITY, (a->optionFlags & kOptionQualityMode) != 0);
-    Enable(dialog, IDC_EDIT_CONTRAST, s->imageType != 0);
-    Enable(dialog, IDC_SLIDER_CONTRAST, s->imageType != 0);
-    Enable(dialog, IDC_AUTORANGE, s->imageType > 1);
-    Enable(dialog, IDC_GAMMA, s->imageType > 1);
-    Enable(dialog, IDC_EDIT_BRIGHTNESS, true);
-    Enable(dialog, IDC_SLIDER_BRIGHTNESS, true);
+    EnableToneControls(dialog, *s);
 }
 
 INT_PTR ImageTypeCommand(HWND dialog, UINT, WPARAM wParam, LPARAM)
@@ -248,16 +283,18 @@ INT_PTR ResetCommand(HWND dialog, UINT, WPARAM, LPARAM)
     BusyCursor busy;
     SetButton(dialog, ImageTypeButtonRuleA(dialogSettings), 0);
     if (dialogSettings.scanSpeed != 0 && (dialogAbility.optionFlags & kOptionSpeedMode)) {
-        SetButton(dialog, IDC_QUALITY, 0);
-        SetButton(dialog, IDC_SPEED, 1);
+        // The speed mode the buttons now show is the one in force, as if
+        // SPEED were pressed; otherwise both would read pressed.
+        ShowSpeedMode(dialog, 0);
+        dialogSettings.scanSpeed = 0;
+        SetSpeed(0);
     }
     PrepareDialogSettings(&dialogSettings);
     dialogSettings.invertImage = 0;
     dialogSettings.colorMagician = 0;
     dialogSettings.descreenMode = 0;
-    // RESET sets every tone value afresh: what colour matching saved is no
-    // longer the user's to get back.
-    colourMatchingHeld = false;
+    // What colour matching holds stays held: the next evaluation without it
+    // gives the user's tones and speed mode back.
     previewArea.autoRangeOn = 1;
     previewArea.autoSizeOn = 1;
     previewArea.areaChanged = 1;
@@ -284,6 +321,11 @@ INT_PTR CalibrationCommand(HWND, UINT, WPARAM, LPARAM)
 INT_PTR ScanSourceCommand(HWND dialog, UINT, WPARAM, LPARAM)
 {
     EvaluateScanSource(dialog);
+    // Paper polling follows the source now chosen.
+    if (dialogSettings.scanMethod < 2)
+        SetTimer(dialog, kTimerPaperFeed, kPaperFeedPeriod, nullptr);
+    else
+        KillTimer(dialog, kTimerPaperFeed);
     return 1;
 }
 

@@ -25,6 +25,10 @@ void EvaluateScanSource(HWND dialog);
 // matching, which holds the tone values at neutral while it is on.
 void UpdateControlEnabling(HWND dialog, ScanSettings* s, const ScannerAbility* a);
 
+// The enabling that the settings call for, as the dialog opens: nothing
+// is saved or neutralised.
+void ShowControlEnabling(HWND dialog, const ScanSettings* s, const ScannerAbility* a);
+
 // Colour matching is on: colour image type and colorMagician set.
 bool ColourMatchingActive();
 

@@ -63,6 +63,10 @@ void ApplyDiffusionRule(HWND dialog)
     if (rule.showHalftone) {
         SetButton(dialog, IDC_DIFFUSION, 0);
         SetButton(dialog, IDC_HALFTONE, 1);
+        // The scan is what the buttons show: diffusion is not offered above
+        // the optical resolution.
+        bool areaChanged = false;
+        ApplyImageTypeButton(IDC_HALFTONE, dialogSettings, dialogAbility.halftoneCodes[0], areaChanged);
     }
     Enable(dialog, IDC_DIFFUSION, rule.diffusionEnabled);
 }

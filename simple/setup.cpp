@@ -221,6 +221,7 @@ INT_PTR InitDialog(HWND dialog, UINT, WPARAM, LPARAM)
     CreateBalloon(dialog);
 
     ShowSettingsInControls(dialog, &dialogSettings, &dialogAbility);
+    ShowControlEnabling(dialog, &dialogSettings, &dialogAbility);
 
     if (dialogSettings.scanMethod < 2)
         SetTimer(dialog, kTimerPaperFeed, kPaperFeedPeriod, nullptr);

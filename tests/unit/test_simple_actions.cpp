@@ -427,14 +427,16 @@ TEST_F(SimpleActionsTest, DiffusionIsOnlyForResolutionsUpToTheOpticalOne)
     ASSERT_EQ(dialogSettings.imageType, 1);
     ASSERT_EQ(dialogSettings.halftone, 0);
     // 700 dpi typed, above the optical 600: HALFTONE shows, DIFFUSION is
-    // disabled, and the settings keep diffusion.
+    // disabled, and the settings say halftone as the buttons do.
     SendDlgItemMessageA(dialog, IDC_EDIT_RESOLUTION, kNumEditShowValue, 700, 0);
     Command(dialog, IDC_EDIT_RESOLUTION);
     EXPECT_EQ(dialogSettings.resolution, 700);
     EXPECT_FALSE(Enabled(dialog, IDC_DIFFUSION));
     EXPECT_TRUE(Down(dialog, IDC_HALFTONE));
     EXPECT_FALSE(Down(dialog, IDC_DIFFUSION));
-    EXPECT_EQ(dialogSettings.diffusion, 1u);
+    EXPECT_EQ(dialogSettings.diffusion, 0u);
+    EXPECT_EQ(dialogSettings.halftone, 1u);
+    EXPECT_EQ(ImageTypeButtonRuleB(dialogSettings), IDC_HALFTONE);
     // Any image-type change keeps it disabled while the resolution stays.
     Press(dialog, IDC_GRAY);
     EXPECT_FALSE(Enabled(dialog, IDC_DIFFUSION));
@@ -486,13 +488,14 @@ TEST_F(SimpleActionsTest, ColourMatchingTwiceKeepsTheUsersValuesToGiveBack)
     EXPECT_EQ(dialogSettings.masterGammaValue, 220);
 }
 
-TEST_F(SimpleActionsTest, ResetUnderColourMatchingStartsAfresh)
+TEST_F(SimpleActionsTest, ResetUnderColourMatchingGivesTheHeldTonesBackAtTheNextChange)
 {
     SetIniValue(winIni.Path(), "intl", "iCountry", "49");
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
     Press(dialog, IDC_COLOR);
     dialogSettings.masterGammaValue = 250;
+    dialogSettings.scanSpeed = 0;
     Press(dialog, IDC_COLORMATCH);
     Press(dialog, IDC_INVERT);
     Command(dialog, IDC_RESET);
@@ -511,10 +514,81 @@ TEST_F(SimpleActionsTest, ResetUnderColourMatchingStartsAfresh)
     // The controls colour matching disabled stay so until the next change.
     EXPECT_FALSE(Enabled(dialog, IDC_GAMMA));
     EXPECT_FALSE(Enabled(dialog, IDC_SLIDER_BRIGHTNESS));
+    calls.clear();
     Press(dialog, IDC_GRAY);
     EXPECT_TRUE(Enabled(dialog, IDC_GAMMA));
     EXPECT_TRUE(Enabled(dialog, IDC_SLIDER_BRIGHTNESS));
-    EXPECT_EQ(dialogSettings.masterGammaValue, 140) << "RESET's values are not overwritten by older ones";
+    // The evaluation without colour matching gives back what it held, with
+    // the speed mode, once.
+    EXPECT_EQ(dialogSettings.masterGammaValue, 250);
+    EXPECT_EQ(dialogSettings.blueGammaValue, 250);
+    EXPECT_EQ(dialogSettings.scanSpeed, 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"SetSpeedMode(0)"});
+    EXPECT_TRUE(Down(dialog, IDC_SPEED));
+    EXPECT_FALSE(Down(dialog, IDC_QUALITY));
+    dialogSettings.masterGammaValue = 160;
+    Press(dialog, IDC_COLOR);
+    EXPECT_EQ(dialogSettings.masterGammaValue, 160);
+}
+
+// RESET in the quality mode returns to the speed mode on the screen and in
+// the scanner alike.
+TEST_F(SimpleActionsTest, ResetInTheQualityModeShowsOnlySpeedPressed)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, IDC_QUALITY);
+    ASSERT_EQ(dialogSettings.scanSpeed, 1);
+    calls.clear();
+    Command(dialog, IDC_RESET);
+    EXPECT_TRUE(Down(dialog, IDC_SPEED));
+    EXPECT_FALSE(Down(dialog, IDC_QUALITY));
+    EXPECT_EQ(dialogSettings.scanSpeed, 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"SetSpeedMode(0)"});
+}
+
+// Opened in line art, the dialog disables what line art does not use, as a
+// click on LINEART would.
+TEST_F(SimpleActionsTest, OpeningInLineArtDisablesWhatLineArtDoesNotUse)
+{
+    // The scanner library stands in for the data source and reads no
+    // settings: the dialog opens with the record as it stands.
+    dialogSettings.imageType = 0;
+    dialogSettings.colorMagician = 0;
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialogSettings.imageType, 0);
+    for (int id : {IDC_EDIT_CONTRAST, IDC_SLIDER_CONTRAST, IDC_DESCREEN, IDC_COLORMATCH, IDC_AUTORANGE, IDC_GAMMA})
+        EXPECT_FALSE(Enabled(dialog, id)) << id;
+    EXPECT_TRUE(Enabled(dialog, IDC_SLIDER_BRIGHTNESS));
+}
+
+// Paper polling runs exactly while the sheet feeder is the source, whichever
+// source the dialog opened with.
+TEST_F(SimpleActionsTest, PaperPollingFollowsTheScanSourceChosen)
+{
+    HWND dialog = Open("0x00300109", "160");
+    ASSERT_NE(dialog, nullptr);
+    auto polling = [&] {
+        // KillTimer tells whether the timer ran; it is started again to leave
+        // the dialog as it was.
+        const bool running = KillTimer(dialog, kTimerPaperFeed) != FALSE;
+        if (running)
+            SetTimer(dialog, kTimerPaperFeed, kPaperFeedPeriod, nullptr);
+        return running;
+    };
+    const bool feeder = dialogSettings.scanMethod < 2;
+    EXPECT_EQ(polling(), feeder);
+    for (int i = 0; i < 3; ++i) {
+        Command(dialog, IDC_SOURCE);
+        EXPECT_EQ(polling(), dialogSettings.scanMethod < 2) << "after switch " << i;
+    }
+    // A prescan on the flatbed neither polls during nor after it.
+    while (dialogSettings.scanMethod < 2)
+        Command(dialog, IDC_SOURCE);
+    Command(dialog, IDC_PRESCAN);
+    EXPECT_FALSE(polling());
+    EXPECT_EQ(Count("DoPaperFeed()"), 0);
 }
 
 TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)

@@ -521,8 +521,14 @@ TEST_F(PreviewPaneTest, ShiftClickOutsideMovesTheFrameAndEnablesTheServiceButton
     EXPECT_EQ(previewArea.selection.right, pane.right);
     for (int id : {IDC_SERVICE_INFO, IDC_SERVICE_PORT, IDC_SERVICE_REPORT})
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
-    // Released without a move: the settings keep the old area.
-    EXPECT_EQ(dialogSettings.x, 300);
+    // Released without a move: the settings and the figures follow the
+    // frame that moved.
+    ScanSettings expected = dialogSettings;
+    SettingsFromSelection(previewArea.selection, pane, expected);
+    EXPECT_NE(dialogSettings.x, 300);
+    EXPECT_EQ(dialogSettings.x, expected.x);
+    EXPECT_EQ(dialogSettings.y, expected.y);
+    EXPECT_EQ(dialogSettings.cx, expected.cx);
 }
 
 // Whatever ends a drag other than the button going up in the pane ends it
