@@ -161,3 +161,45 @@ TEST_F(ErrorTest, LongTextsAreCutAtTheMessageLimit)
     DS_Error(nullptr, longText.c_str(), 11);
     EXPECT_EQ(std::string(kErrorTextMax, 'x'), boxes.Last().text);
 }
+
+// While a box of the data source is up, no window of the application's
+// thread takes input, whatever the box's owner: a key meant for the box
+// cannot reach the scanning dialog. Afterwards they take it again, with the
+// focus where it was.
+TEST_F(ErrorTest, WhileABoxIsUpNoWindowOfTheThreadCanBeOperated)
+{
+    static HWND watched[2];
+    static bool enabledDuringBox[2];
+    HWND application = CreateWindowA("STATIC", "application", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                     nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowA("STATIC", "dialog", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, application, nullptr,
+                                nullptr, nullptr);
+    HWND button = CreateWindowA("BUTTON", "CALIBRATION", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 40, 20, dialog,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    watched[0] = application;
+    watched[1] = dialog;
+    SetFocus(button);
+    const HWND focusBefore = GetFocus();
+    const MessageBoxHook recorder = messageBoxHook;
+    messageBoxHook = [](HWND, const char*, const char*, UINT) {
+        for (int i = 0; i < 2; ++i)
+            enabledDuringBox[i] = IsWindowEnabled(watched[i]) != FALSE;
+        return IDOK;
+    };
+    for (HWND owner : {HWND(nullptr), application}) {
+        enabledDuringBox[0] = enabledDuringBox[1] = true;
+        DS_Error(owner, nullptr, 701);
+        EXPECT_FALSE(enabledDuringBox[0]) << "owner " << owner;
+        EXPECT_FALSE(enabledDuringBox[1]) << "owner " << owner;
+        EXPECT_TRUE(IsWindowEnabled(application));
+        EXPECT_TRUE(IsWindowEnabled(dialog));
+        EXPECT_EQ(GetFocus(), focusBefore);
+    }
+    messageBoxHook = recorder;
+    // A window that was disabled before stays disabled.
+    EnableWindow(dialog, FALSE);
+    DS_Error(nullptr, nullptr, 701);
+    EXPECT_FALSE(IsWindowEnabled(dialog));
+    DestroyWindow(application);
+}
