@@ -266,8 +266,12 @@ std::string BalloonText(int id)
         return ReadText(texts, languageName, "FLABED", "<Flabed>", kBalloonTextSize);
     }
     const std::string key = ModuleString(id, 30);
-    if (key.empty())
-        return ".......";
+    if (key.empty()) {
+        // Only the service buttons without a key have the placeholder; the
+        // pane, the panel and the bare dialog have no balloon.
+        const bool placeholder = id == IDC_SERVICE_PORT || id == IDC_SERVICE_REPORT;
+        return placeholder ? "......." : "";
+    }
     return ReadText(texts, languageName, key.c_str(), ",,,,", kBalloonTextSize);
 }
 

@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr int kPaperButtons[] = {IDC_PAPER_CARD,   IDC_PAPER_CARD_LANDSCAPE, IDC_PAPER_B5,   IDC_PAPER_A5,
+                                 IDC_PAPER_A4,     IDC_PAPER_LETTER,         IDC_PAPER_LEGAL};
+
 struct TextMetrics {
     int height;
     int averageWidth;
@@ -89,6 +92,17 @@ void DrawRulers(HWND dialog, const ScanSettings* settings, const RECT* paintRect
                          settings->prescanWidth, settings->prescanLength);
 
     const int savedState = SaveDC(dc);
+    // The paper buttons sit on the rulers: the rulers are drawn around them,
+    // so that no paint of the dialog covers them, whichever window is active.
+    for (int id : kPaperButtons) {
+        HWND paper = GetDlgItem(dialog, id);
+        if (!paper || !IsWindowVisible(paper))
+            continue;
+        RECT place{};
+        GetWindowRect(paper, &place);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
+    }
     SelectObject(dc, GetStockObject(NULL_PEN));
     SelectObject(dc, GetStockObject(GRAY_BRUSH));
     for (const RECT& bar : rulers.bars)
@@ -125,16 +139,4 @@ void DrawRulers(HWND dialog, const ScanSettings* settings, const RECT* paintRect
     DeleteObject(red);
     DeleteObject(redBrush);
     ReleaseDC(dialog, dc);
-
-    // Every paper button in turn, then the card button keeps the focus. Only
-    // while the dialog is the active window: giving a child the focus
-    // activates its window, and a dialog uncovered in the background must not
-    // take the activation from the application in front.
-    if (GetActiveWindow() != dialog)
-        return;
-    for (int id : {IDC_PAPER_CARD, IDC_PAPER_CARD_LANDSCAPE, IDC_PAPER_B5, IDC_PAPER_A5, IDC_PAPER_A4,
-                   IDC_PAPER_LETTER, IDC_PAPER_LEGAL, IDC_PAPER_CARD}) {
-        if (HWND paper = GetDlgItem(dialog, id))
-            SetFocus(paper);
-    }
 }

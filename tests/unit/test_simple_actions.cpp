@@ -1194,6 +1194,10 @@ TEST_F(SimpleActionsTest, BalloonTextsComeFromTheKeysOfTheControls)
         {IDC_SERVICE_PORT, "......."},
         {IDC_SERVICE_REPORT, "......."},
         {IDC_GAMMA, ",,,,"},
+        // What is no button and has no key asks for no balloon.
+        {IDC_PREVIEW, ""},
+        {IDC_INFO_PANEL, ""},
+        {IDC_RULER_FRAME, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ask(c.id), c.text) << c.id;

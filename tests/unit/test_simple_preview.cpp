@@ -210,32 +210,28 @@ TEST_F(PreviewPaneTest, LetterAndLegalHideOnShortBeds)
     }
 }
 
-TEST_F(PreviewPaneTest, OnlyPaintsReachingOutsideThePaneRedrawTheRulersWhichLeaveTheFocusOnTheCardButton)
+// The rulers are drawn around the paper buttons, so no paint covers them and
+// none needs to move the focus to bring them back: the focus stays with the
+// control the person gave it to, and the activation with the window in front.
+TEST_F(PreviewPaneTest, PaintsOfTheRulersLeaveTheFocusAndTheActivationAlone)
 {
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_PAPER_CARD));
-
     HWND scan = GetDlgItem(dialog, IDC_SCAN);
     SetFocus(scan);
     const RECT control = ControlClientRect(dialog, IDC_PREVIEW);
-    RECT inside{control.left + 10, control.top + 10, control.left + 40, control.top + 40};
-    InvalidateRect(dialog, &inside, FALSE);
-    UpdateWindow(dialog);
-    EXPECT_EQ(GetFocus(), scan) << "a paint inside the pane drew the rulers";
+    for (const RECT& area : {RECT{control.left + 10, control.top + 10, control.left + 40, control.top + 40},
+                             RECT{control.left - 8, control.top + 10, control.left - 2, control.top + 40}}) {
+        InvalidateRect(dialog, &area, FALSE);
+        UpdateWindow(dialog);
+        EXPECT_EQ(GetFocus(), scan);
+    }
 
-    RECT ruler{control.left - 8, control.top + 10, control.left - 2, control.top + 40};
-    InvalidateRect(dialog, &ruler, FALSE);
-    UpdateWindow(dialog);
-    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_PAPER_CARD));
-
-    // Uncovered while another window is active: the rulers are drawn, the
-    // activation stays where it is.
     HWND other = CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
     SetActiveWindow(other);
     ASSERT_EQ(GetActiveWindow(), other);
-    InvalidateRect(dialog, &ruler, FALSE);
+    InvalidateRect(dialog, nullptr, FALSE);
     UpdateWindow(dialog);
     EXPECT_EQ(GetActiveWindow(), other);
     DestroyWindow(other);
