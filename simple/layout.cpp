@@ -20,13 +20,12 @@ struct TextMetrics {
     int averageWidth;
 };
 
-// The metrics of the dialog's own font, which places rulers and buttons.
-TextMetrics DialogTextMetrics(HWND dialog, HDC dc)
+// The metrics of the window device context's default font, which place the
+// rulers and the buttons on them.
+TextMetrics DefaultTextMetrics(HDC dc)
 {
     TEXTMETRICA metrics{};
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
     return TextMetrics{metrics.tmHeight, metrics.tmAveCharWidth};
 }
 
@@ -47,7 +46,7 @@ RECT ControlClientRect(HWND dialog, int id)
 void LayoutPreview(HWND dialog)
 {
     HDC dc = GetDC(dialog);
-    const TextMetrics text = DialogTextMetrics(dialog, dc);
+    const TextMetrics text = DefaultTextMetrics(dc);
     ReleaseDC(dialog, dc);
 
     const RECT control = ControlClientRect(dialog, IDC_PREVIEW);
@@ -86,7 +85,7 @@ void DrawRulers(HWND dialog, const ScanSettings* settings, const RECT* paintRect
         return;
 
     HDC dc = GetDC(dialog);
-    const TextMetrics text = DialogTextMetrics(dialog, dc);
+    const TextMetrics text = DefaultTextMetrics(dc);
     const RulerLayout rulers =
         BuildRulerLayout(control, frame, previewArea.previewRect, text.height, text.averageWidth,
                          settings->prescanWidth, settings->prescanLength);

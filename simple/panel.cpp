@@ -45,7 +45,6 @@ void DrawInfoPanel(HWND dialog, const ScanSettings* settings, const RECT* area, 
 
     HDC dc = GetDC(dialog);
     const int savedState = SaveDC(dc);
-    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     const COLORREF colour = PanelColour(dc);
     HBRUSH brush = CreateSolidBrush(colour);
     SelectObject(dc, brush);

@@ -122,6 +122,10 @@ bool Enabled(HWND dialog, int id)
 
 TEST_F(SimpleDialogTest, TheLiveDialogHasEveryControlOfTheTable)
 {
+    // In colour, without colour matching, every control the template enables
+    // stays enabled (line art would disable the tone controls).
+    dialogSettings.imageType = 3;
+    dialogSettings.colorMagician = 0;
     HWND dialog = OpenWithScanner();
     ASSERT_NE(dialog, nullptr);
     RECT units{0, 0, 4, 8};
