@@ -171,6 +171,21 @@ INT_PTR ScanCommand(HWND dialog, UINT, WPARAM, LPARAM)
     return 1;
 }
 
+INT_PTR EnterCommand(HWND dialog, UINT, WPARAM, LPARAM)
+{
+    // The dialog manager asks for IDOK when Enter meets a control that is no
+    // default push button: the focused button is pressed, as Windows dialogs
+    // do. The picture buttons take Enter themselves.
+    HWND focus = GetFocus();
+    if (!focus || GetParent(focus) != dialog || !IsWindowEnabled(focus))
+        return 1;
+    char className[8] = "";
+    GetClassNameA(focus, className, sizeof className);
+    if (lstrcmpiA(className, "Button") == 0)
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED), reinterpret_cast<LPARAM>(focus));
+    return 1;
+}
+
 INT_PTR ExitCommand(HWND dialog, UINT, WPARAM, LPARAM)
 {
     TearDownDialog(dialog);

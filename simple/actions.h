@@ -6,6 +6,8 @@
 
 INT_PTR PrescanCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ScanCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Enter on a control that takes no Enter itself: the focused button is pressed.
+INT_PTR EnterCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // EXIT and IDCANCEL: tears the dialog down and asks the application to
 // close the source.
 INT_PTR ExitCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -116,6 +116,7 @@ constexpr CommandRow kCommandTable[] = {
     {IDC_USER, UserLevelCommand},
     {IDM_JUNIOR, UserLevelCommand},
     {IDM_EXPERT, UserLevelCommand},
+    {IDOK, EnterCommand},
     {IDCANCEL, ExitCommand},
     {IDC_EXIT, ExitCommand},
 };

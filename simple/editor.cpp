@@ -117,6 +117,9 @@ void FinishSelectionDrag(HWND dialog)
     DrawPrescanRange(dialog, &previewArea.prescanRange, 0);
     DrawSelectionFrame(dialog, &previewArea.selection, 0);
     SetButton(dialog, IDC_AUTOSIZE, previewArea.autoSizeOn);
+    // The focus mark, left out while the frame moved, comes back.
+    if (GetFocus() == GetDlgItem(dialog, IDC_PREVIEW))
+        InvalidatePane(dialog, SelectionInvalidRect(previewArea.selection, previewArea.previewRect));
 }
 
 void FinishRangeDrag(HWND dialog)
@@ -227,9 +230,94 @@ void TrackPrescanRange(HWND dialog, UINT message, WPARAM wParam, POINT point)
     }
 }
 
+// The arrow keys in the pane: the frame moves by a pixel (ten with Ctrl),
+// or with Shift its right and bottom edges do. The figures and the settings
+// follow at once, the picture's levels at the next timer tick, as after a
+// drag.
+void NudgeFrame(HWND dialog, int dx, int dy, bool resize)
+{
+    PreviewArea& area = previewArea;
+    if (area.selectionDragging || area.rangeDragging)
+        return;
+    const RECT moved = NudgeSelection(area.selection, dx, dy, resize, area.previewRect);
+    if (EqualRect(&moved, &area.selection))
+        return;
+    InvalidatePane(dialog, SelectionInvalidRect(area.selection, area.previewRect));
+    area.selection = moved;
+    InvalidatePane(dialog, SelectionInvalidRect(area.selection, area.previewRect));
+    area.autoSizeOn = 0;
+    SetButton(dialog, IDC_AUTOSIZE, 0);
+    area.areaChanged = 1;
+    DrawInfoPanel(dialog, &dialogSettings, nullptr, 1);
+    BuildHitZones();
+    lastChangeTick = GetTickCount();
+}
+
+// The pane's own procedure, which the keyboard handling below passes on to.
+WNDPROC paneProcedure;
+
+LRESULT CALLBACK PaneKeyboardProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+        const int step = (GetKeyState(VK_CONTROL) & 0x8000) ? 10 : 1;
+        const bool resize = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        int dx = 0, dy = 0;
+        switch (wParam) {
+        case VK_LEFT: dx = -step; break;
+        case VK_RIGHT: dx = step; break;
+        case VK_UP: dy = -step; break;
+        case VK_DOWN: dy = step; break;
+        default: break;
+        }
+        if (dx || dy) {
+            NudgeFrame(GetParent(pane), dx, dy, resize);
+            return 0;
+        }
+        break;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidatePane(GetParent(pane), SelectionInvalidRect(previewArea.selection, previewArea.previewRect));
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcA(paneProcedure, pane, message, wParam, lParam);
+}
+
 } // namespace
 
 HRGN framePaintRegion;
+
+void AttachPaneKeyboard(HWND dialog)
+{
+    HWND pane = GetDlgItem(dialog, IDC_PREVIEW);
+    if (!pane)
+        return;
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(pane, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneKeyboardProc)));
+    // Every pane is a static of the same class: one saved procedure serves all.
+    if (previous != PaneKeyboardProc)
+        paneProcedure = previous;
+}
+
+void DrawFrameFocus(HWND dialog)
+{
+    HWND pane = GetDlgItem(dialog, IDC_PREVIEW);
+    if (!pane || GetFocus() != pane || previewArea.selectionDragging)
+        return;
+    RECT mark = NormaliseRect(previewArea.selection);
+    InflateRect(&mark, -2, -2);
+    if (mark.right <= mark.left || mark.bottom <= mark.top)
+        return;
+    FramePainter painter(dialog, kFrameColour, false);
+    SetTextColor(painter.dc, RGB(0, 0, 0));
+    SetBkColor(painter.dc, RGB(255, 255, 255));
+    DrawFocusRect(painter.dc, &mark);
+}
 
 void InitPrescanRange(ScanSettings* settings)
 {
@@ -294,6 +382,13 @@ INT_PTR RouteMouse(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         TrackPrescanRange(dialog, message, wParam, point);
         break;
     case MouseTarget::Selection:
+        // A press in the pane gives it the keys: the arrows then fine-tune
+        // the frame just drawn.
+        if (message == WM_LBUTTONDOWN) {
+            HWND paneControl = GetDlgItem(dialog, IDC_PREVIEW);
+            if (paneControl && GetFocus() != paneControl)
+                SetFocus(paneControl);
+        }
         Capture(dialog);
         TrackSelection(dialog, message, wParam, &dialogSettings, point);
         break;

@@ -147,6 +147,18 @@ void DrawPaperTab(const DRAWITEMSTRUCT& item, HDC memory, DWORD label)
     SelectObject(item.hDC, oldBrush);
 }
 
+// The dotted focus mark inside a button that has the keyboard focus.
+void DrawFocusMark(const DRAWITEMSTRUCT& item, int inset)
+{
+    if (!(item.itemState & ODS_FOCUS))
+        return;
+    RECT mark = item.rcItem;
+    InflateRect(&mark, -inset, -inset);
+    SetTextColor(item.hDC, RGB(0, 0, 0));
+    SetBkColor(item.hDC, RGB(255, 255, 255));
+    DrawFocusRect(item.hDC, &mark);
+}
+
 void DrawOwnerButton(const DRAWITEMSTRUCT& item, HDC memory)
 {
     const RECT& r = item.rcItem;
@@ -168,10 +180,12 @@ void DrawOwnerButton(const DRAWITEMSTRUCT& item, HDC memory)
             StretchBlt(item.hDC, r.left, r.top, width, height, memory, 0, 0, bitmap.info.bmWidth,
                        bitmap.info.bmHeight, SRCCOPY);
         }
+        DrawFocusMark(item, 3);
         return;
     }
     if (const ButtonBitmaps* paper = FindBitmaps(kPaperLabels, item.CtlID)) {
         DrawPaperTab(item, memory, paper->up);
+        DrawFocusMark(item, 1);
         return;
     }
     // The balloon-tip targets and the service buttons show nothing: they

@@ -62,6 +62,7 @@ INT_PTR PaintPreview(HWND dialog, UINT, WPARAM, LPARAM)
     framePaintRegion = update;
     DrawPrescanRange(dialog, &pane.prescanRange, 0);
     DrawSelectionFrame(dialog, &pane.selection, 0);
+    DrawFrameFocus(dialog);
     framePaintRegion = nullptr;
     if (update)
         DeleteObject(update);

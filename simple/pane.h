@@ -34,4 +34,8 @@ void ComputeAutoSize(ScanSettings* settings, const PreviewImage& image);
 // where the picture was not painted again. Null otherwise.
 extern HRGN framePaintRegion;
 void DrawSelectionFrame(HWND dialog, const RECT* rect, int xorMode);
+// The dotted mark inside the frame while the pane has the keyboard focus.
+void DrawFrameFocus(HWND dialog);
+// The pane takes the arrow keys, which move the frame (Shift: resize it).
+void AttachPaneKeyboard(HWND dialog);
 void DrawPrescanRange(HWND dialog, const RECT* rect, int xorMode);

@@ -203,6 +203,7 @@ INT_PTR InitDialog(HWND dialog, UINT, WPARAM, LPARAM)
     if (bound.ShowPreview)
         bound.ShowPreview(dialog, &previewArea.previewRect, &previewImage, &dialogSettings, kShowPreviewAtStart);
     LayoutPreview(dialog);
+    AttachPaneKeyboard(dialog);
 
     previewArea.autoSizeOn = ReadInt(settingsFile, kSectionScanner, "AutoSize", 0);
     previewArea.autoRangeOn = ReadInt(settingsFile, kSectionScanner, "AutoRange", 0);

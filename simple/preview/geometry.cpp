@@ -301,3 +301,21 @@ RECT DragSelection(RECT s, int zone, POINT point, POINT& last, const RECT& pane)
     }
     return s;
 }
+
+RECT NudgeSelection(RECT s, int dx, int dy, bool resize, const RECT& pane)
+{
+    s = NormaliseRect(s);
+    if (resize) {
+        s.right = std::max(s.left + 1, std::min<LONG>(pane.right, s.right + dx));
+        s.bottom = std::max(s.top + 1, std::min<LONG>(pane.bottom, s.bottom + dy));
+        return s;
+    }
+    const LONG x = std::max(pane.left - s.left, std::min<LONG>(pane.right - s.right, dx));
+    const LONG y = std::max(pane.top - s.top, std::min<LONG>(pane.bottom - s.bottom, dy));
+    // A frame larger than the pane (it cannot be here) would be pushed back
+    // and forth: it stays where it is.
+    if (s.right - s.left > pane.right - pane.left || s.bottom - s.top > pane.bottom - pane.top)
+        return s;
+    Shift(s, x, y);
+    return s;
+}

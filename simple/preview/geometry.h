@@ -127,3 +127,8 @@ SelectionPress PressSelection(const RECT& selection, const HitZones& zones, POIN
 // One drag step of the frame in `zone`; `last` is the previous mouse position
 // of a move drag and follows the mouse.
 RECT DragSelection(RECT selection, int zone, POINT point, POINT& last, const RECT& pane);
+
+// The frame moved by (dx, dy) pixels, kept whole inside the pane; with
+// `resize` its right and bottom edges move instead, the frame at least one
+// pixel wide and high and inside the pane.
+RECT NudgeSelection(RECT selection, int dx, int dy, bool resize, const RECT& pane);

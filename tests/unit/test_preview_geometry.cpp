@@ -411,3 +411,37 @@ TEST_F(SelectionDrag, PressInsideWithoutAMoveLeavesTheFrame)
 }
 
 } // namespace
+
+// The arrow keys in the pane: a move keeps the frame whole inside the pane,
+// a resize (Shift) moves the right and bottom edges and keeps a pixel.
+TEST(KeyboardFrame, ArrowsMoveAndResizeWithinThePane)
+{
+    const RECT pane{400, 50, 764, 550};
+    const RECT frame{443, 136, 615, 265};
+    const struct Case {
+        const char* name;
+        RECT from;
+        int dx, dy;
+        bool resize;
+        RECT to;
+    } cases[] = {
+        {"right by one", frame, 1, 0, false, {444, 136, 616, 265}},
+        {"up by ten", frame, 0, -10, false, {443, 126, 615, 255}},
+        {"left past the pane stops at its edge", frame, -100, 0, false, {400, 136, 572, 265}},
+        {"down past the pane stops at its edge", frame, 0, 400, false, {443, 421, 615, 550}},
+        {"already at the edge: nothing", {400, 50, 500, 100}, -1, -1, false, {400, 50, 500, 100}},
+        {"wider by one", frame, 1, 0, true, {443, 136, 616, 265}},
+        {"shorter by ten", frame, 0, -10, true, {443, 136, 615, 255}},
+        {"wider than the pane is cut at it", frame, 500, 0, true, {443, 136, 764, 265}},
+        {"narrower than a pixel keeps one", frame, -500, -500, true, {443, 136, 444, 137}},
+        {"an inside-out frame is normalised first", {615, 265, 443, 136}, 1, 0, false, {444, 136, 616, 265}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RECT to = NudgeSelection(c.from, c.dx, c.dy, c.resize, pane);
+        EXPECT_EQ(to.left, c.to.left);
+        EXPECT_EQ(to.top, c.to.top);
+        EXPECT_EQ(to.right, c.to.right);
+        EXPECT_EQ(to.bottom, c.to.bottom);
+    }
+}

@@ -4,15 +4,20 @@
 // the scanner services recorded; and the rules they share, as values.
 #include "simplefixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 
 #include "actions.h"
 #include "binding.h"
 #include "dialog.h"
+#include "dialogitems.h"
 #include "dialogstate.h"
 #include "gamma.h"
 #include "messagebox.h"
+#include "pane.h"
+#include "preview/geometry.h"
 #include "parameters.h"
 #include "resolution.h"
 #include "scanrules.h"
@@ -1275,3 +1280,106 @@ TEST_F(SimpleActionsTest, APressedScanButtonShowsBitmap207)
 }
 
 } // namespace
+
+// Tab goes through the controls as they are laid out: each slider beside its
+// number edit, the scan buttons, then the paper tabs and the pane.
+TEST_F(SimpleActionsTest, TabFollowsTheLayoutAndReachesThePaperTabsAndThePane)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    std::vector<int> order;
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    ASSERT_NE(first, nullptr);
+    for (HWND at = first; order.size() < 64;) {
+        order.push_back(GetDlgCtrlID(at));
+        at = GetNextDlgTabItem(dialog, at, FALSE);
+        if (!at || at == first)
+            break;
+    }
+    auto place = [&](int id) {
+        return static_cast<int>(std::find(order.begin(), order.end(), id) - order.begin());
+    };
+    const int sequence[] = {IDC_SLIDER_RESOLUTION, IDC_EDIT_RESOLUTION, IDC_SLIDER_BRIGHTNESS,
+                            IDC_EDIT_BRIGHTNESS,   IDC_SLIDER_CONTRAST,  IDC_EDIT_CONTRAST};
+    for (size_t i = 1; i < std::size(sequence); ++i)
+        EXPECT_EQ(place(sequence[i]), place(sequence[i - 1]) + 1) << sequence[i];
+    EXPECT_LT(place(IDC_EXIT), place(IDC_SCAN));
+    EXPECT_LT(place(IDC_SCAN), place(IDC_PRESCAN));
+    for (int id : {IDC_PAPER_A4, IDC_PAPER_LETTER, IDC_PREVIEW}) {
+        EXPECT_LT(place(id), static_cast<int>(order.size())) << id << " cannot be reached";
+        EXPECT_GT(place(id), place(IDC_PRESCAN)) << id;
+    }
+}
+
+// Enter presses the focused button, as on Windows; a paper tab reached with
+// Tab is pressed the same way.
+TEST_F(SimpleActionsTest, EnterPressesTheFocusedButton)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    dialogSettings.cx = dialogSettings.cy = 1200;
+    SetFocus(GetDlgItem(dialog, IDC_PAPER_A4));
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(dialogSettings.cx, 2480);
+    EXPECT_EQ(dialogSettings.cy, 3508);
+    calls.clear();
+    SetFocus(GetDlgItem(dialog, IDC_SCAN));
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(Count("NotifyXferReady()"), 1);
+    // Focus outside the dialog's own buttons: nothing.
+    calls.clear();
+    SetFocus(GetDlgItem(dialog, IDC_SLIDER_RESOLUTION));
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(IsWindow(dialog));
+}
+
+// In the pane the arrows move the frame and Shift with the arrows resizes
+// it; the settings and the figures follow, AUTOSIZE goes up.
+TEST_F(SimpleActionsTest, ArrowsInThePaneMoveAndResizeTheFrame)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    HWND pane = GetDlgItem(dialog, IDC_PREVIEW);
+    previewArea.autoSizeOn = 1;
+    SetButton(dialog, IDC_AUTOSIZE, 1);
+    dialogSettings.x = 300;
+    dialogSettings.y = 300;
+    dialogSettings.cx = 900;
+    dialogSettings.cy = 600;
+    SelectionFromSettings(dialog, &dialogSettings);
+    const RECT before = previewArea.selection;
+    SetFocus(pane);
+    ASSERT_EQ(GetFocus(), pane);
+    ASSERT_TRUE(SendMessageA(pane, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS);
+    auto key = [&](WPARAM vk, bool shift) {
+        BYTE keys[256] = {};
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(pane, WM_KEYDOWN, vk, 0);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    key(VK_RIGHT, false);
+    key(VK_DOWN, false);
+    EXPECT_EQ(previewArea.selection.left, before.left + 1);
+    EXPECT_EQ(previewArea.selection.top, before.top + 1);
+    EXPECT_EQ(previewArea.selection.right - previewArea.selection.left, before.right - before.left);
+    ScanSettings expected = dialogSettings;
+    SettingsFromSelection(previewArea.selection, previewArea.previewRect, expected);
+    EXPECT_GT(dialogSettings.x, 300);
+    EXPECT_EQ(dialogSettings.x, expected.x);
+    EXPECT_EQ(dialogSettings.y, expected.y);
+    EXPECT_EQ(previewArea.autoSizeOn, 0);
+    EXPECT_FALSE(Down(dialog, IDC_AUTOSIZE));
+
+    key(VK_RIGHT, true);
+    key(VK_RIGHT, true);
+    EXPECT_EQ(previewArea.selection.left, before.left + 1);
+    EXPECT_EQ(previewArea.selection.right, before.right + 3);
+    SettingsFromSelection(previewArea.selection, previewArea.previewRect, expected);
+    EXPECT_EQ(dialogSettings.cx, expected.cx);
+    // Other keys are the static's own.
+    key('A', false);
+    EXPECT_EQ(previewArea.selection.right, before.right + 3);
+}
