@@ -10,6 +10,8 @@
 //   uiprobe progress SECONDS    waits for the scanner's progress window; prints what it shows
 //   uiprobe progressgone SECONDS  waits until the progress window has gone
 //   uiprobe stop 0              screen point in the middle of the progress window's Stop
+//   uiprobe focus 0             the id of the dialog's control with the keyboard focus
+//   uiprobe enabled 0           whether the dialog takes input (exit status 0 when it does)
 // Exit status 0 when the answer was found, 1 otherwise.
 #include <windows.h>
 
@@ -144,6 +146,23 @@ int main(int argc, char** argv)
     HWND dialog = Find(false);
     if (!dialog)
         return 1;
+    if (what == "focus") {
+        // The focus of another process's thread.
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || !info.hwndFocus)
+            return 1;
+        HWND focus = info.hwndFocus;
+        // The number edit's inner edit has the focus for it.
+        while (focus && GetParent(focus) && GetParent(focus) != dialog)
+            focus = GetParent(focus);
+        if (!focus || GetParent(focus) != dialog)
+            return 1;
+        std::printf("%d\n", GetDlgCtrlID(focus));
+        return 0;
+    }
+    if (what == "enabled")
+        return IsWindowEnabled(dialog) ? 0 : 1;
     HWND control = GetDlgItem(dialog, int(number));
     if (what == "where")
         return PrintPoint(control, 0.5, 0.5) ? 0 : 1;
