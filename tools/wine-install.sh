@@ -23,7 +23,7 @@ for probe in km7d32.ds twscan.exe; do
     [ -f "$bin/$probe" ] && arch=$(module_arch "$bin/$probe") && [ -n "$arch" ] && break
 done
 [ -n "$arch" ] || { echo "$0: $bin holds no build (no km7d32.ds, no twscan.exe)" >&2; exit 1; }
-[ -f "$prefix/.tovrin-prefix" ] || sh "$here/wine-prefix.sh" "$prefix" "$(arch_prefix "$arch")"
+sh "$here/wine-prefix.sh" "$prefix" "$(arch_prefix "$arch")"
 if [ "$arch" = x86_64 ] && [ "$(prefix_arch "$prefix")" = win32 ]; then
     echo "$0: $prefix is a 32-bit prefix: it cannot hold the 64-bit build" >&2
     exit 1

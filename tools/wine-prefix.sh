@@ -20,15 +20,27 @@ export WINEDEBUG=-all
 # No Mono or Gecko installers: the project needs neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
+# Wine's own font files (Debian's fonts-wine), where Wine looks in every
+# prefix: without them it finds no "MS Sans Serif" and lays dialogs out in a
+# wider fallback font, not at Windows' 6 x 13 base units.
+give_fonts() {
+    fonts=$WINEPREFIX/drive_c/windows/Fonts
+    [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ] || return 0
+    for font in /usr/share/wine/fonts/*; do
+        [ -e "$fonts/${font##*/}" ] || ln -s "$font" "$fonts/${font##*/}"
+    done
+}
 if [ -f "$WINEPREFIX/.tovrin-prefix" ]; then
     [ "$(prefix_arch "$WINEPREFIX")" = "$arch" ] ||
         { echo "$0: $1 is a $(prefix_arch "$WINEPREFIX") prefix, not $arch" >&2; exit 1; }
+    give_fonts
     exit 0
 fi
 [ "$arch" = win64 ] || [ -x "$wine_dir/wine" ] ||
     { echo "$0: a 32-bit prefix needs Wine's 32-bit half (sh tools/setup.sh)" >&2; exit 1; }
 WINEARCH=$arch "$(arch_loader "$arch")" wineboot -i >/dev/null 2>&1
 "$(wine_server)" -w
+give_fonts
 "$(arch_loader "$arch")" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 "$(wine_server)" -w
 echo "$arch" > "$WINEPREFIX/.tovrin-prefix"

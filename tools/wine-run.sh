@@ -13,7 +13,7 @@ prefix=$1
 shift
 here=$(dirname "$0")
 . "$here/wine-env.sh"
-[ -f "$prefix/.tovrin-prefix" ] || sh "$here/wine-prefix.sh" "$prefix" "$arch"
+sh "$here/wine-prefix.sh" "$prefix" "$arch"
 WINEPREFIX=$(cd "$prefix" && pwd)
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"

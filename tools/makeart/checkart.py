@@ -32,8 +32,8 @@ NEEDED_CURSORS = [171, 172, 173, 174, 175, 214]
 
 
 def pixels(units):
-    # MS Sans Serif 8 at 96 dpi on Windows: 6 x 13 pixel base units, 4 x 8
-    # dialog units (Wine here measures 7 x 13, so what fits here fits there).
+    # MS Sans Serif 8 at 96 dpi: 6 x 13 pixel base units, 4 x 8 dialog units,
+    # on Windows and in the project's prefixes, which have Wine's fonts.
     return units[0] * 6 // 4, units[1] * 13 // 8
 
 
