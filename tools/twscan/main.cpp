@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     if (options.dismiss)
         StartDismisser();
     StartGuard(options.timeout);
-    if (!options.log.empty() && !OpenTripletLog(options.log))
+    if (!options.log.empty() && !OpenTripletLog(options.log, options.times))
         return 1;
     if (!LoadSourceManager(options.dsm))
         return 1;

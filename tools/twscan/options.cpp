@@ -86,7 +86,8 @@ const char* UsageText()
 {
     return "usage: twscan [--source NAME] [--list] [--app NAME] [--xfer native|memory|file]\n"
            "              [--pixel bw|gray|rgb] [--dpi N] [--frame L,T,R,B] [--count N] [--ui]\n"
-           "              [--out PATTERN] [--dismiss] [--timeout S] [--log FILE] [--dsm FILE]\n";
+           "              [--out PATTERN] [--dismiss] [--timeout S] [--log FILE] [--times]\n"
+           "              [--dsm FILE]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
@@ -102,12 +103,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             hasValue = true;
         }
         // Flags first: they take no value.
-        if (name == "--list" || name == "--ui" || name == "--dismiss") {
+        if (name == "--list" || name == "--ui" || name == "--dismiss" || name == "--times") {
             if (hasValue) {
                 error = name + " takes no value";
                 return false;
             }
-            (name == "--list" ? options.list : name == "--ui" ? options.ui : options.dismiss) = true;
+            (name == "--list"  ? options.list
+             : name == "--ui"  ? options.ui
+             : name == "--dismiss" ? options.dismiss
+                                   : options.times) = true;
             continue;
         }
         static constexpr std::string_view kValued[] = {"--source", "--app", "--xfer",  "--pixel",

@@ -20,6 +20,7 @@ struct Options {
     bool dismiss = false;         // answer message boxes
     double timeout = 60;          // seconds without a transfer
     std::string log;              // triplet log file, empty: none
+    bool times = false;           // the log gives each call's duration
     std::string dsm = "TWAIN_32.DLL"; // the source manager DLL to load
 };
 

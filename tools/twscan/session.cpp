@@ -21,6 +21,14 @@ namespace {
 
 DSMENTRYPROC dsmEntry;
 FILE* tripletLog;
+bool tripletTimes;        // each line with the call's duration and when it ended
+LARGE_INTEGER clockStart; // when the log was opened
+LARGE_INTEGER clockRate;
+
+double Milliseconds(LONGLONG ticks)
+{
+    return clockRate.QuadPart ? 1000.0 * double(ticks) / double(clockRate.QuadPart) : 0.0;
+}
 
 // Asks DAT_STATUS of whoever failed: the source for its triplets, the
 // manager for its own.
@@ -42,9 +50,12 @@ TW_UINT16 Call(pTW_IDENTITY destination, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 
     // loop arms the guard for its own waiting.
     if (!event)
         ArmGuard();
+    LARGE_INTEGER before{}, after{};
+    QueryPerformanceCounter(&before);
     ++tripletDepth;
     const TW_UINT16 rc = dsmEntry(&appIdentity, destination, dg, dat, msg, data);
     --tripletDepth;
+    QueryPerformanceCounter(&after);
 
     std::string status;
     if (rc == TWRC_FAILURE) {
@@ -57,6 +68,12 @@ TW_UINT16 Call(pTW_IDENTITY destination, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 
         std::string line = TripletName(dg, dat, msg) + " -> " + ReturnCodeName(rc) + status;
         if (event && rc == TWRC_DSEVENT)
             line += " " + MessageName(static_cast<pTW_EVENT>(data)->TWMessage);
+        if (tripletTimes) {
+            char times[64];
+            std::snprintf(times, sizeof times, " [%.1f ms, at %.1f ms]", Milliseconds(after.QuadPart - before.QuadPart),
+                          Milliseconds(after.QuadPart - clockStart.QuadPart));
+            line += times;
+        }
         std::fprintf(tripletLog, "%s\n", line.c_str());
         std::fflush(tripletLog);
     }
@@ -82,8 +99,11 @@ bool LoadSourceManager(const std::string& file)
     return true;
 }
 
-bool OpenTripletLog(const std::string& path)
+bool OpenTripletLog(const std::string& path, bool times)
 {
+    tripletTimes = times;
+    QueryPerformanceFrequency(&clockRate);
+    QueryPerformanceCounter(&clockStart);
     tripletLog = std::fopen(path.c_str(), "w");
     if (!tripletLog) {
         PrintError("cannot write the triplet log " + path);

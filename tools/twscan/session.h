@@ -19,8 +19,9 @@ extern int tripletDepth;
 // Loads the source manager (TWAIN_32.DLL, or the file --dsm names) and finds
 // DSM_Entry; false with the reason printed.
 bool LoadSourceManager(const std::string& file);
-// Starts the triplet log; false with the reason printed.
-bool OpenTripletLog(const std::string& path);
+// Starts the triplet log, with each call's duration and end time when
+// `times`; false with the reason printed.
+bool OpenTripletLog(const std::string& path, bool times);
 
 // A triplet to the manager itself (no destination).
 TW_UINT16 CallManager(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
