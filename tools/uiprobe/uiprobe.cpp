@@ -12,6 +12,8 @@
 //   uiprobe stop 0              screen point in the middle of the progress window's Stop
 //   uiprobe focus 0             the id of the dialog's control with the keyboard focus
 //   uiprobe enabled 0           whether the dialog takes input (exit status 0 when it does)
+//   uiprobe responsive SECONDS  whether the dialog's thread answers within SECONDS (0 when no dialog)
+//   uiprobe windows 0           the visible top-level windows of other processes: class and title
 // Exit status 0 when the answer was found, 1 otherwise.
 #include <windows.h>
 
@@ -80,6 +82,23 @@ bool PrintPoint(HWND control, double fx, double fy)
     return true;
 }
 
+// A window a program left on the screen: visible, top-level, of another
+// process than this probe and Wine's desktop.
+BOOL CALLBACK PrintForeignWindow(HWND window, LPARAM)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() || !IsWindowVisible(window) || window == GetDesktopWindow())
+        return TRUE;
+    char name[64] = "", title[128] = "";
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, title, sizeof title);
+    if (std::string(name) == "Shell_TrayWnd" || std::string(name) == "Progman")
+        return TRUE;
+    std::printf("%s \"%s\"\n", name, title);
+    return TRUE;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,7 +162,16 @@ int main(int argc, char** argv)
         HWND box = Find(true);
         return box && PrintPoint(GetDlgItem(box, int(number)), 0.5, 0.5) ? 0 : 1;
     }
+    if (what == "windows") {
+        EnumWindows(PrintForeignWindow, 0);
+        return 0;
+    }
     HWND dialog = Find(false);
+    if (what == "responsive") {
+        DWORD_PTR answer = 0;
+        return !dialog || SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, DWORD(number * 1000),
+                                              &answer) ? 0 : 1;
+    }
     if (!dialog)
         return 1;
     if (what == "focus") {
