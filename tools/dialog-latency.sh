@@ -1,0 +1,158 @@
+#!/bin/sh
+# Latency benchmark of the scanning dialog under Xvfb with real input: how
+# long the dialog takes to open, PRESCAN to show the picture, AUTOSIZE to
+# frame it, a drag step, SCAN to deliver the file, EXIT to close, and the
+# user-level switch to show the new dialog. The figures come from twscan's
+# triplet log with --times (the time spent inside each call, to the tenth
+# of a millisecond), not from watching the screen. It runs twice: in a Wine
+# virtual desktop, as on a desktop with a window manager, and on the bare X
+# server without one, where Wine itself waits for the window manager when a
+# captioned window is hidden. Prints milliseconds; asserts nothing.
+# Usage: tools/dialog-latency.sh [--arch i686|x86_64] [OUTPUT_FOLDER]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+. "$here/wine-env.sh"
+arch=x86_64
+if [ "${1:-}" = --arch ]; then
+    arch=$2
+    shift 2
+fi
+bin=$root/build/$arch/bin
+prefix=$root/build/$arch/latency-prefix
+out=${1:-$root/build/$arch/dialog-latency}
+
+if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
+    for file in twscan.exe Simple.dll uiprobe.exe; do
+        [ -f "$bin/$file" ] || { echo "$0: build first: no $bin/$file" >&2; exit 1; }
+    done
+    for tool in xvfb-run xdotool; do
+        command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
+    done
+    sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
+    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    windows=$prefix/drive_c/windows
+    rm -rf "$out"
+    mkdir -p "$out"
+    out=$(cd "$out" && pwd)
+    echo "dialog latency, $arch build, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPU(s): milliseconds"
+    for desktop in virtual bare; do
+        if [ $desktop = virtual ]; then
+            env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer' /v Desktop \
+                /d Default /f >/dev/null 2>&1
+            env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
+                /d 1000x700 /f >/dev/null 2>&1
+        else
+            env -u DISPLAY "$(wine_loader "$prefix")" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f \
+                >/dev/null 2>&1 || true
+        fi
+        "$(wine_server)" -w
+        rm -f "$windows/kmpre.bmp" "$windows/kmscan32.ini"
+        printf '[Scanner]\r\nType=128\r\n' > "$windows/vscanner.ini"
+        mkdir -p "$out/$desktop"
+        TOVRIN_UI_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" --arch "$arch" "$out/$desktop" ||
+            echo "$desktop: the run did not finish"
+        stop_wine_server "$prefix"
+    done
+    env -u DISPLAY "$(wine_loader "$prefix")" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f \
+        >/dev/null 2>&1 || true
+    stop_wine_server "$prefix"
+    rm -f "$windows/vscanner.ini"
+    exit 0
+fi
+
+# ---- inside the X server ---------------------------------------------------
+WINE=$(wine_loader "$WINEPREFIX")
+windows=$WINEPREFIX/drive_c/windows
+desktop=$(basename "$out")
+
+probe() { "$WINE" "$bin/uiprobe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+click_control() { # click_control ID [BUTTON]
+    point=$(probe where "$1") || return 0
+    set -- $point "${2:-1}"
+    xdotool mousemove "$1" "$2" click "$3"
+}
+lines() { wc -l < "$log" | tr -d ' '; }
+# The lines of the log after line $1: "duration end triplet...".
+since() {
+    tr -d '\r' < "$log" | tail -n +"$(($1 + 1))" |
+        sed -n 's/^\(.*\) \[\([0-9.]*\) ms, at \([0-9.]*\) ms\]$/\2 \3 \1/p'
+}
+longest() { since "$1" | awk 'BEGIN { m = 0 } $1 > m { m = $1 } END { printf "%.1f", m }'; }
+duration_of() { # duration_of FROM PATTERN: the first matching call's duration
+    since "$1" | grep -m1 "$2" | awk '{ printf "%.1f", $1 }'
+}
+end_of() { since "$1" | grep -m1 "$2" | awk '{ print $2 }'; }
+report() { printf '%-12s %-46s %8s\n' "$desktop" "$1" "$2"; }
+session() { # session NAME
+    log=$out/$1.log
+    "$WINE" "$bin/twscan.exe" --ui --timeout 120 --out "$(to_windows_path "$out/$1%d.bmp")" \
+        --log "$(to_windows_path "$log")" --times > "$out/$1.out" 2> "$out/$1.err" &
+    twscan=$!
+    probe wait 90 >/dev/null || { echo "$desktop: no dialog appeared"; exit 1; }
+    sleep 2
+    xdotool mousemove 1 1
+}
+finish() { for i in $(seq 1 300); do kill -0 $twscan 2>/dev/null || break; sleep 0.1; done; wait $twscan || true; }
+
+# Session 1: open, PRESCAN, AUTOSIZE, a drag, SCAN.
+session scan
+report "dialog open (MSG_ENABLEDS)" "$(duration_of 0 'MSG_ENABLEDS')"
+mark=$(lines)
+click_control 1016
+for i in $(seq 1 100); do [ -s "$windows/kmpre.bmp" ] && break; sleep 0.1; done
+sleep 2
+report "PRESCAN to picture (longest call)" "$(longest "$mark")"
+mark=$(lines)
+click_control 1102
+sleep 2
+report "AUTOSIZE to frame (longest call)" "$(longest "$mark")"
+point=$(probe at 1019 0.5 0.5)
+set -- $point
+mark=$(lines)
+xdotool mousemove "$1" "$2" mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove "$(($1 + step * 3))" "$(($2 + step * 2))"; sleep 0.05; done
+xdotool mouseup 1
+sleep 1
+report "drag step (longest call of a ten-step drag)" "$(longest "$mark")"
+mark=$(lines)
+click_control 1015
+finish
+clicked=$(since "$mark" | head -1 | awk '{ print $2 - $1 }')
+delivered=$(end_of "$mark" 'MSG_ENDXFER')
+report "SCAN to file (click to MSG_ENDXFER)" "$(awk -v a="$clicked" -v b="$delivered" 'BEGIN { printf "%.1f", b - a }')"
+report "close after the image (MSG_DISABLEDS)" "$(duration_of "$mark" 'MSG_DISABLEDS')"
+
+# Session 2: EXIT.
+session exit
+mark=$(lines)
+click_control 1014
+finish
+request=$(end_of "$mark" 'MSG_CLOSEDSREQ')
+closed=$(end_of "$mark" 'MSG_CLOSEDS ')
+report "EXIT to source closed (request to MSG_CLOSEDS)" "$(awk -v a="$request" -v b="$closed" 'BEGIN { printf "%.1f", b - a }')"
+report "  of which MSG_DISABLEDS" "$(duration_of "$mark" 'MSG_DISABLEDS')"
+
+# Session 3: the user-level switch (USER's menu, EXPERT, OK): the old
+# dialog goes and the new one comes inside the source's own calls.
+session switch
+first=$(probe wait 1)
+click_control 1006 3
+sleep 1
+xdotool key Up Return
+probe box 10 >/dev/null || true
+point=$(probe boxbutton 1)
+mark=$(lines)
+set -- $point
+xdotool mousemove "$1" "$2" click 1
+for i in $(seq 1 100); do
+    now=$(probe wait 1) || now=""
+    [ -n "$now" ] && [ "$now" != "$first" ] && break
+    sleep 0.2
+done
+sleep 1
+busy=$(since "$mark" | awk '$1 > 1 { s += $1 } END { printf "%.1f", s }')
+report "user-level switch (calls over 1 ms, summed)" "$busy"
+report "  longest of them" "$(longest "$mark")"
+click_control 1014
+finish
