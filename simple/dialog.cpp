@@ -1,6 +1,7 @@
 #include "dialog.h"
 
 #include "actions.h"
+#include "dialogitems.h"
 #include "dialogstate.h"
 #include "faces.h"
 #include "gamma.h"
@@ -15,8 +16,16 @@ namespace {
 
 INT_PTR DialogBackground(HWND, UINT, WPARAM wParam, LPARAM)
 {
-    SetBkColor(reinterpret_cast<HDC>(wParam), kDialogGrey);
-    return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+    return GreyBackground(reinterpret_cast<HDC>(wParam));
+}
+
+// The corners a rounded picture button leaves show the dialog's grey; the
+// platform's buttons keep their own colours.
+INT_PTR ButtonBackground(HWND, UINT, WPARAM wParam, LPARAM lParam)
+{
+    char className[8] = "";
+    GetClassNameA(reinterpret_cast<HWND>(lParam), className, sizeof className);
+    return lstrcmpiA(className, "vaBtn10") == 0 ? GreyBackground(reinterpret_cast<HDC>(wParam)) : FALSE;
 }
 
 // A picture strip of the template (a static control with SS_BITMAP) loads
@@ -58,6 +67,7 @@ constexpr MessageRow kMessageTable[] = {
     {WM_MOUSEMOVE, RouteMouse},
     {kBalloonTextRequest, BalloonTextHandler},
     {WM_CTLCOLORDLG, DialogBackground},
+    {WM_CTLCOLORBTN, ButtonBackground},
     {WM_LBUTTONDOWN, RouteMouse},
     {WM_LBUTTONUP, RouteMouse},
     {WM_DRAWITEM, DrawItemHandler},

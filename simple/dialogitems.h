@@ -4,6 +4,15 @@
 #include <windows.h>
 
 #include "binding.h"
+#include "dialogstate.h"
+
+// The grey of the scanning dialog and the gamma dialog behind their text
+// and controls: the answer to their WM_CTLCOLOR messages.
+inline INT_PTR GreyBackground(HDC dc)
+{
+    SetBkColor(dc, kDialogGrey);
+    return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+}
 
 inline void Enable(HWND dialog, int id, bool enabled)
 {

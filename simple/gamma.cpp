@@ -4,6 +4,7 @@
 #include <string>
 
 #include "binding.h"
+#include "dialogitems.h"
 #include "dialogstate.h"
 #include "pane.h"
 #include "preview/resolutionslider.h"
@@ -99,6 +100,10 @@ INT_PTR CALLBACK GammaDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
         EndDialog(window, 1);
         break;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+        // The scanning dialog's grey, which this one lies on.
+        return GreyBackground(reinterpret_cast<HDC>(wParam));
     default:
         break;
     }

@@ -140,6 +140,27 @@ LRESULT CALLBACK FilterProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPara
     return CallWindowProcA(editProc, edit, message, wParam, lParam);
 }
 
+// The EDIT one line high in the middle of the frame, so the number sits on
+// its middle as in Windows' own edits, not at its top.
+void PlaceEdit(HWND host, HWND edit)
+{
+    RECT client;
+    GetClientRect(host, &client);
+    HDC dc = GetDC(edit);
+    TEXTMETRICA metrics{};
+    if (dc) {
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(edit, dc);
+    }
+    RECT frame{};
+    AdjustWindowRectEx(&frame, GetWindowLongA(edit, GWL_STYLE), FALSE, GetWindowLongA(edit, GWL_EXSTYLE));
+    const LONG line = metrics.tmHeight + 2 + (frame.bottom - frame.top);
+    const LONG height = line > 0 && line < client.bottom ? line : client.bottom;
+    MoveWindow(edit, 0, (client.bottom - height) / 2, client.right, height, TRUE);
+}
+
 bool CreateEdit(HWND host, NumberEditState& s)
 {
     RECT client;
@@ -188,10 +209,17 @@ LRESULT CALLBACK NumberEditProc(HWND host, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_SIZE:
         if (s && s->edit)
-            MoveWindow(s->edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            PlaceEdit(host, s->edit);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;  // the EDIT covers the client area
+    case WM_ERASEBKGND: {
+        // Above and below the EDIT, which holds one line in the middle.
+        RECT client;
+        GetClientRect(host, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client,
+                 GetSysColorBrush(IsWindowEnabled(host) ? COLOR_WINDOW : COLOR_BTNFACE));
+        return 1;
+    }
+
     case WM_SETFOCUS:
         if (s && s->edit)
             SetFocus(s->edit);
@@ -199,8 +227,14 @@ LRESULT CALLBACK NumberEditProc(HWND host, UINT message, WPARAM wParam, LPARAM l
     case WM_ENABLE:
         if (s && s->edit)
             EnableWindow(s->edit, BOOL(wParam));
+        InvalidateRect(host, nullptr, TRUE);
         return 0;
     case WM_SETFONT:
+        if (!s || !s->edit)
+            return 0;
+        SendMessageA(s->edit, message, wParam, lParam);
+        PlaceEdit(host, s->edit);
+        return 0;
     case WM_GETFONT:
         return s && s->edit ? SendMessageA(s->edit, message, wParam, lParam) : 0;
     case WM_SETTEXT:

@@ -105,6 +105,12 @@ HBRUSH ParentBrush(HWND button, HDC dc)
     return brush ? brush : GetSysColorBrush(COLOR_BTNFACE);
 }
 
+// Half way to white.
+COLORREF Lighter(COLORREF colour)
+{
+    return RGB((GetRValue(colour) + 255) / 2, (GetGValue(colour) + 255) / 2, (GetBValue(colour) + 255) / 2);
+}
+
 // A rounded face: light upper-left and dark lower-right rims (swapped when
 // down), the face colour inside, a dark outline.
 void DrawRoundedFace(HDC dc, const RECT& r, SIZE corner, COLORREF face, bool down)
@@ -192,10 +198,13 @@ void Paint(HWND window, HDC target)
     }
     const SIZE corner = CornerEllipse(s->shape, s->roundWidth, s->roundHeight,
                                       SIZE{face.right - face.left, face.bottom - face.top});
+    // A toggle that stays down shows a lighter face, as Windows' checked
+    // buttons do: the sunken edge alone is hard to tell at a glance.
+    const COLORREF faceColour = s->value ? Lighter(s->backColour) : s->backColour;
     if (corner.cx > 1 && corner.cy > 1) {
-        DrawRoundedFace(dc, face, corner, s->backColour, down);
+        DrawRoundedFace(dc, face, corner, faceColour, down);
     } else {
-        GdiObject<HBRUSH> faceBrush(CreateSolidBrush(s->backColour));
+        GdiObject<HBRUSH> faceBrush(CreateSolidBrush(faceColour));
         FillRect(dc, &face, faceBrush.get());
         DrawEdge(dc, &face, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     }
