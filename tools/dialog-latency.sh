@@ -90,6 +90,9 @@ session() { # session NAME
         --log "$(to_windows_path "$log")" --times > "$out/$1.out" 2> "$out/$1.err" &
     twscan=$!
     probe wait 90 >/dev/null || { echo "$desktop: no dialog appeared"; exit 1; }
+    # The dialog shows before MSG_ENABLEDS returns (the source's logo goes
+    # after it): the figures start once that call is in the log.
+    for i in $(seq 1 300); do grep -q 'MSG_ENABLEDS' "$log" 2>/dev/null && break; sleep 0.1; done
     sleep 2
     xdotool mousemove 1 1
 }
@@ -118,9 +121,9 @@ report "drag step (longest call of a ten-step drag)" "$(longest "$mark")"
 mark=$(lines)
 click_control 1015
 finish
-clicked=$(since "$mark" | head -1 | awk '{ print $2 - $1 }')
+ready=$(end_of "$mark" 'MSG_XFERREADY')
 delivered=$(end_of "$mark" 'MSG_ENDXFER')
-report "SCAN to file (click to MSG_ENDXFER)" "$(awk -v a="$clicked" -v b="$delivered" 'BEGIN { printf "%.1f", b - a }')"
+report "SCAN to file (MSG_XFERREADY to MSG_ENDXFER)" "$(awk -v a="$ready" -v b="$delivered" 'BEGIN { printf "%.1f", b - a }')"
 report "close after the image (MSG_DISABLEDS)" "$(duration_of "$mark" 'MSG_DISABLEDS')"
 
 # Session 2: EXIT.
@@ -130,8 +133,11 @@ click_control 1014
 finish
 request=$(end_of "$mark" 'MSG_CLOSEDSREQ')
 closed=$(end_of "$mark" 'MSG_CLOSEDS ')
-report "EXIT to source closed (request to MSG_CLOSEDS)" "$(awk -v a="$request" -v b="$closed" 'BEGIN { printf "%.1f", b - a }')"
-report "  of which MSG_DISABLEDS" "$(duration_of "$mark" 'MSG_DISABLEDS')"
+# EXIT destroys the dialog inside the call that carries the click, then asks
+# the application to close the source.
+report "EXIT: the click's call (the dialog destroyed)" "$(since "$mark" | sed '/MSG_CLOSEDSREQ/q' |
+    awk 'BEGIN { m = 0 } $1 > m { m = $1 } END { printf "%.1f", m }')"
+report "  then request to MSG_CLOSEDS" "$(awk -v a="$request" -v b="$closed" 'BEGIN { printf "%.1f", b - a }')"
 
 # Session 3: the user-level switch (USER's menu, EXPERT, OK): the old
 # dialog goes and the new one comes inside the source's own calls.
