@@ -12,7 +12,6 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-. "$here/wine-env.sh"
 arch=x86_64
 if [ "${1:-}" = --arch ]; then
     arch=$2
@@ -21,57 +20,34 @@ fi
 bin=$root/build/$arch/bin
 prefix=$root/build/$arch/latency-prefix
 out=${1:-$root/build/$arch/dialog-latency}
+. "$here/screen-env.sh"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
-    for file in twscan.exe Simple.dll uiprobe.exe; do
-        [ -f "$bin/$file" ] || { echo "$0: build first: no $bin/$file" >&2; exit 1; }
-    done
-    for tool in xvfb-run xdotool; do
-        command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
-    done
-    sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
-    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    need_screen_tools
+    screen_prefix "$prefix"
     windows=$prefix/drive_c/windows
     rm -rf "$out"
     mkdir -p "$out"
     out=$(cd "$out" && pwd)
     echo "dialog latency, $arch build, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPU(s): milliseconds"
     for desktop in virtual bare; do
-        if [ $desktop = virtual ]; then
-            env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer' /v Desktop \
-                /d Default /f >/dev/null 2>&1
-            env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
-                /d 1000x700 /f >/dev/null 2>&1
-        else
-            env -u DISPLAY "$(wine_loader "$prefix")" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f \
-                >/dev/null 2>&1 || true
-        fi
-        "$(wine_server)" -w
+        virtual_desktop "$([ $desktop = virtual ] && echo on || echo off)"
         rm -f "$windows/kmpre.bmp" "$windows/kmscan32.ini"
         printf '[Scanner]\r\nType=128\r\n' > "$windows/vscanner.ini"
         mkdir -p "$out/$desktop"
-        TOVRIN_UI_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" --arch "$arch" "$out/$desktop" ||
-            echo "$desktop: the run did not finish"
+        run_on_screen --arch "$arch" "$out/$desktop" || echo "$desktop: the run did not finish"
         stop_wine_server "$prefix"
     done
-    env -u DISPLAY "$(wine_loader "$prefix")" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f \
-        >/dev/null 2>&1 || true
+    virtual_desktop off
     stop_wine_server "$prefix"
     rm -f "$windows/vscanner.ini"
     exit 0
 fi
 
 # ---- inside the X server ---------------------------------------------------
-WINE=$(wine_loader "$WINEPREFIX")
 windows=$WINEPREFIX/drive_c/windows
 desktop=$(basename "$out")
 
-probe() { "$WINE" "$bin/uiprobe.exe" "$@" 2>/dev/null | tr -d '\r'; }
-click_control() { # click_control ID [BUTTON]
-    point=$(probe where "$1") || return 0
-    set -- $point "${2:-1}"
-    xdotool mousemove "$1" "$2" click "$3"
-}
 lines() { wc -l < "$log" | tr -d ' '; }
 # The lines of the log after line $1: "duration end triplet...".
 since() {
@@ -86,17 +62,14 @@ end_of() { since "$1" | grep -m1 "$2" | awk '{ print $2 }'; }
 report() { printf '%-12s %-46s %8s\n' "$desktop" "$1" "$2"; }
 session() { # session NAME
     log=$out/$1.log
-    "$WINE" "$bin/twscan.exe" --ui --timeout 120 --out "$(to_windows_path "$out/$1%d.bmp")" \
-        --log "$(to_windows_path "$log")" --times > "$out/$1.out" 2> "$out/$1.err" &
-    twscan=$!
-    probe wait 90 >/dev/null || { echo "$desktop: no dialog appeared"; exit 1; }
+    start_session "$1" --timeout 120 --times || { echo "$desktop: no dialog appeared"; exit 1; }
     # The dialog shows before MSG_ENABLEDS returns (the source's logo goes
     # after it): the figures start once that call is in the log.
     for i in $(seq 1 300); do grep -q 'MSG_ENABLEDS' "$log" 2>/dev/null && break; sleep 0.1; done
     sleep 2
     xdotool mousemove 1 1
 }
-finish() { for i in $(seq 1 300); do kill -0 $twscan 2>/dev/null || break; sleep 0.1; done; wait $twscan || true; }
+finish() { session_ended 30 || true; }
 
 # Session 1: open, PRESCAN, AUTOSIZE, a drag, SCAN.
 session scan

@@ -13,7 +13,6 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-. "$here/wine-env.sh"
 arch=x86_64
 if [ "${1:-}" = --arch ]; then
     arch=$2
@@ -22,22 +21,11 @@ fi
 bin=$root/build/$arch/bin
 prefix=$root/build/$arch/keyboard-prefix
 out=${1:-$root/build/$arch/keyboard-scenario}
+. "$here/screen-env.sh"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
-    for file in twscan.exe Simple.dll uiprobe.exe; do
-        [ -f "$bin/$file" ] || { echo "$0: build first: no $bin/$file" >&2; exit 1; }
-    done
-    for tool in xvfb-run xdotool import; do
-        command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
-    done
-    sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
-    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    # One Wine virtual desktop, as on a desktop with a window manager.
-    env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
-        >/dev/null 2>&1
-    env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
-        /d 1000x700 /f >/dev/null 2>&1
-    "$(wine_server)" -w
+    need_screen_tools import
+    screen_prefix "$prefix"
     windows=$prefix/drive_c/windows
     rm -f "$windows/kmpre.bmp" "$windows/vscanner.ini"
     printf '[Scanner]\r\nType=128\r\n' > "$windows/vscanner.ini"
@@ -46,7 +34,7 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     mkdir -p "$out"
     out=$(cd "$out" && pwd)
     status=0
-    TOVRIN_UI_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" --arch "$arch" "$out" || status=$?
+    run_on_screen --arch "$arch" "$out" || status=$?
     stop_wine_server "$prefix"
     rm -f "$windows/vscanner.ini"
     echo "keyboard-scenario: screenshots and files in $out"
@@ -54,25 +42,9 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
 fi
 
 # ---- inside the X server ---------------------------------------------------
-WINE=$(wine_loader "$WINEPREFIX")
 windows=$WINEPREFIX/drive_c/windows
-step=0
-failures=0
 
-probe() { "$WINE" "$bin/uiprobe.exe" "$@" 2>/dev/null | tr -d '\r'; }
-shot() {
-    step=$((step + 1))
-    name=$(printf '%02d-%s.png' "$step" "$1")
-    import -window root "$out/$name"
-    echo "screenshot $name"
-}
-check() { # check DESCRIPTION COMMAND...
-    what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-dialog_enabled() { "$WINE" "$bin/uiprobe.exe" enabled 0 >/dev/null 2>&1; }
-not() { ! "$@"; }
+dialog_enabled() { probe_ok enabled 0; }
 key() { xdotool key --delay 120 "$@"; sleep 0.3; }
 focus() { probe focus 0 || echo none; }
 # Tab until control ID has the focus (a person counting stops).
@@ -81,23 +53,10 @@ tab_to() { # tab_to ID
     while [ "$(focus)" != "$1" ] && [ $i -lt 40 ]; do key Tab; i=$((i + 1)); done
     [ "$(focus)" = "$1" ]
 }
-ini() { # ini SECTION KEY: a value of kmscan32.ini
-    sed -n "/^\[$1\]/,/^\[/p" "$windows/kmscan32.ini" | tr -d '\r' | sed -n "s/^$2=//p" | head -1
-}
-session() { # session NAME: twscan --ui in the background
-    "$WINE" "$bin/twscan.exe" --ui --timeout 300 --out "$(to_windows_path "$out/$1%d.bmp")" \
-        --log "$(to_windows_path "$out/$1.log")" > "$out/$1.out" 2> "$out/$1.err" &
-    twscan=$!
-    probe wait 90 >/dev/null || { echo "FAILED: no dialog appeared"; cat "$out/$1.err"; exit 1; }
+session() { # session NAME
+    start_session "$1" || { echo "FAILED: no dialog appeared"; cat "$out/$1.err"; exit 1; }
     sleep 2
     xdotool mousemove 1 1
-}
-ended() { # ended SECONDS: twscan has gone; its exit status in $ended_status
-    i=0
-    while kill -0 $twscan 2>/dev/null && [ $i -lt $(($1 * 10)) ]; do sleep 0.1; i=$((i + 1)); done
-    ended_status=0
-    if kill -0 $twscan 2>/dev/null; then return 1; fi
-    wait $twscan || ended_status=$?
 }
 
 # Session 1: the round of Tab stops, then a scan with the keys alone.
@@ -147,7 +106,7 @@ while [ "$(focus)" != 1015 ] && [ $shift_tabs -lt 40 ]; do key shift+Tab; shift_
 check "Shift+Tab goes back to SCAN" [ "$(focus)" = 1015 ]
 shot scan-focused
 key Return
-ended 60 || true
+session_ended 60 || true
 cat "$out/scan.out"
 line=$(grep '^image 1:' "$out/scan.out" || true)
 x=$(ini 1 x)
@@ -157,7 +116,7 @@ cy=$(ini 1 Cy)
 dpi=$(ini 1 Resolution)
 printf "stored frame: x=%s y=%s Cx=%s Cy=%s at %s dpi; %s\n" "$x" "$y" "$cx" "$cy" "$dpi" "$line"
 bits=$(printf '%s' "$line" | sed -n 's/.*, \([0-9]*\) bits,.*/\1/p')
-check "SCAN with Enter delivered an image" [ -n "$line" -a -s "$out/scan1.bmp" ]
+check "SCAN with Enter delivered an image" [ -n "$line" -a -s "$out/scan-1.bmp" ]
 check "the image is gray ($bits bits)" [ "$bits" = 8 ]
 check "the resolution stored is the typed 200" [ "$dpi" = 200 ]
 check "the arrows moved the A5 frame right and down (x=$x, y=$y)" [ "${x:-0}" -gt 0 -a "${y:-0}" -gt 0 ]
@@ -171,17 +130,17 @@ if [ -n "$size" ] && [ -n "$cx" ] && [ -n "$cy" ]; then
     check "the image (${1}x$2) is the frame at $dpi dpi (${ew}x$eh, width cut to a multiple of 32 at most)" \
         [ $(( $1 <= ew && ew - $1 < 32 && ($2 - eh) * ($2 - eh) <= 1 )) = 1 ]
 fi
-convert "$out/scan1.bmp" "$out/scan1.png" 2>/dev/null || true
+convert "$out/scan-1.bmp" "$out/scan-1.png" 2>/dev/null || true
 
 # Session 2: EXIT with Enter.
 session exit
 tab_to 1014
 shot exit-focused
 key Return
-ended 30 || true
+session_ended 30 || true
 tr -d '\r' < "$out/exit.log" > "$out/exit.txt" 2>/dev/null || true
 check "EXIT with Enter asked the application to close the source" grep -q "MSG_CLOSEDSREQ" "$out/exit.txt"
-check "no image after EXIT (twscan exit status $ended_status)" [ "$ended_status" = 1 ]
+check "no image after EXIT (twscan exit status $session_status)" [ "$session_status" = 1 ]
 
 # Session 3: the sheet feeder, empty, with calibration on a sheet. The
 # prompt has no owner, nor has the no-paper message that follows it; while
@@ -209,8 +168,8 @@ shot after-boxes
 check "two Enters answered the two boxes, and no box is left ($third)" [ -z "$third" ]
 check "the dialog takes input again" dialog_enabled
 tab_to 1014 && key Return
-ended 30 || true
-check "EXIT with Enter after the boxes closed the session" [ "$ended_status" = 1 ]
+session_ended 30 || true
+check "EXIT with Enter after the boxes closed the session" [ "$session_status" = 1 ]
 
 echo "keyboard-scenario: $failures check(s) failed"
 [ "$failures" = 0 ]

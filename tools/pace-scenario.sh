@@ -13,7 +13,6 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-. "$here/wine-env.sh"
 arch=x86_64
 if [ "${1:-}" = --arch ]; then
     arch=$2
@@ -22,25 +21,11 @@ fi
 bin=$root/build/$arch/bin
 prefix=$root/build/$arch/pace-prefix
 out=${1:-$root/build/$arch/pace-scenario}
+. "$here/screen-env.sh"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
-    for file in twscan.exe Simple.dll uiprobe.exe; do
-        [ -f "$bin/$file" ] || { echo "$0: build first: no $bin/$file" >&2; exit 1; }
-    done
-    for tool in xvfb-run xdotool import; do
-        command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
-    done
-    sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
-    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    # Every program of the prefix in one Wine virtual desktop, as on a
-    # desktop with a window manager (its screen coordinates are the X
-    # screen's): without one, Wine waits two seconds for every captioned
-    # window it hides.
-    env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
-        >/dev/null 2>&1
-    env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
-        /d 1000x700 /f >/dev/null 2>&1
-    "$(wine_server)" -w
+    need_screen_tools import
+    screen_prefix "$prefix"
     windows=$prefix/drive_c/windows
     rm -f "$windows/kmpre.bmp" "$windows/vscanner.ini"
     # A full-bed prescan of 7016 lines in 4.7 seconds, a two-inch scan in 4.
@@ -51,7 +36,7 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     mkdir -p "$out"
     out=$(cd "$out" && pwd)
     status=0
-    TOVRIN_UI_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" --arch "$arch" "$out" || status=$?
+    run_on_screen --arch "$arch" "$out" || status=$?
     stop_wine_server "$prefix"
     # What the person would have left behind: the user's settings as they were.
     rm -f "$windows/vscanner.ini"
@@ -60,46 +45,13 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
 fi
 
 # ---- inside the X server ---------------------------------------------------
-WINE=$(wine_loader "$WINEPREFIX")
 windows=$WINEPREFIX/drive_c/windows
-step=0
-failures=0
 
-probe() { "$WINE" "$bin/uiprobe.exe" "$@" 2>/dev/null | tr -d '\r'; }
-# A screenshot with the mouse cursor drawn in, as a person sees the screen.
-shot() {
-    step=$((step + 1))
-    name=$(printf '%02d-%s.png' "$step" "$1")
-    import -window root "$out/$name"
-    if at=$(python3 "$here/cursor-picture.py" "$out/cursor.pam"); then
-        convert "$out/$name" "$out/cursor.pam" -geometry "$at" -composite "$out/$name"
-        rm -f "$out/cursor.pam"
-    fi
-    echo "screenshot $name"
-}
-check() { # check DESCRIPTION COMMAND...
-    what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-click_at() { # click_at X Y
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-}
-click_control() { # click_control ID
-    point=$(probe where "$1") || { echo "no control $1"; return 1; }
-    # shellcheck disable=SC2086
-    click_at $point
-}
-dialog_shows() { probe wait 1 >/dev/null; }
+dialog_shows() { probe_ok wait 1; }
 digest() { md5sum "$1" 2>/dev/null | cut -d' ' -f1; }
 
 # Session 1: with the dialog.
-"$WINE" "$bin/twscan.exe" --ui --timeout 300 --out "$(to_windows_path "$out/scan%d.bmp")" \
-    --log "$(to_windows_path "$out/session1.log")" > "$out/twscan1.out" 2> "$out/twscan1.err" &
-twscan=$!
-probe wait 90 >/dev/null || { echo "FAILED: no dialog appeared"; cat "$out/twscan1.err"; exit 1; }
+start_session scan || { echo "FAILED: no dialog appeared"; cat "$out/scan.err"; exit 1; }
 sleep 2
 xdotool mousemove 5 5
 shot dialog
@@ -161,15 +113,14 @@ check "the dialog stays after a stopped scan" dialog_shows
 # The next SCAN (after the dialog's three-second lock) delivers.
 sleep 3
 click_control 1015
-for i in $(seq 1 300); do kill -0 $twscan 2>/dev/null || break; sleep 0.1; done
-wait $twscan || true
-cat "$out/twscan1.out" "$out/twscan1.err"
-check "twscan heard the cancel of the stopped scan" grep -q "image 1: the source cancelled the transfer" "$out/twscan1.err"
-check "the next SCAN delivered an image" grep -q '^image 2:' "$out/twscan1.out"
-convert "$out/scan1.bmp" "$out/scan1.png" 2>/dev/null || true
+session_ended 30 || true
+cat "$out/scan.out" "$out/scan.err"
+check "twscan heard the cancel of the stopped scan" grep -q "image 1: the source cancelled the transfer" "$out/scan.err"
+check "the next SCAN delivered an image" grep -q '^image 2:' "$out/scan.out"
+convert "$out/scan-2.bmp" "$out/scan-2.png" 2>/dev/null || true
 
 # Session 2: a transfer without the dialog, stopped with Esc.
-"$WINE" "$bin/twscan.exe" --xfer native --pixel gray --dpi 100 --frame 1,1,3,3 --timeout 60 \
+"$(wine_loader "$WINEPREFIX")" "$bin/twscan.exe" --xfer native --pixel gray --dpi 100 --frame 1,1,3,3 --timeout 60 \
     --out "$(to_windows_path "$out/noui%d.bmp")" > "$out/twscan2.out" 2> "$out/twscan2.err" &
 twscan=$!
 shown=$(probe progress 20) || shown=""

@@ -16,7 +16,6 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-. "$here/wine-env.sh"
 arch=x86_64
 seed=$(date +%s)
 sessions=3
@@ -33,22 +32,11 @@ done
 bin=$root/build/$arch/bin
 prefix=$root/build/$arch/random-prefix
 out=${1:-$root/build/$arch/random-dialog}
+. "$here/screen-env.sh"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
-    for file in twscan.exe Simple.dll uiprobe.exe; do
-        [ -f "$bin/$file" ] || { echo "$0: build first: no $bin/$file" >&2; exit 1; }
-    done
-    for tool in xvfb-run xdotool import python3; do
-        command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
-    done
-    sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
-    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    # One Wine virtual desktop, as on a desktop with a window manager.
-    env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
-        >/dev/null 2>&1
-    env -u DISPLAY "$(wine_loader "$prefix")" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
-        /d 1000x700 /f >/dev/null 2>&1
-    "$(wine_server)" -w
+    need_screen_tools import python3
+    screen_prefix "$prefix"
     windows=$prefix/drive_c/windows
     rm -f "$windows/kmpre.bmp" "$windows/kmscan32.ini"
     # A prescan of the whole bed takes a second: Esc can meet it under way.
@@ -58,8 +46,7 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     out=$(cd "$out" && pwd)
     echo "random-dialog: seed $seed, $sessions session(s) of $actions input(s), $arch"
     status=0
-    TOVRIN_UI_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" \
-        sh "$0" --arch "$arch" --seed "$seed" --sessions "$sessions" --actions "$actions" "$out" || status=$?
+    run_on_screen --arch "$arch" --seed "$seed" --sessions "$sessions" --actions "$actions" "$out" || status=$?
     stop_wine_server "$prefix"
     rm -f "$windows/vscanner.ini"
     echo "random-dialog: seed $seed; screenshots and files in $out"
@@ -67,11 +54,6 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
 fi
 
 # ---- inside the X server ---------------------------------------------------
-WINE=$(wine_loader "$WINEPREFIX")
-failures=0
-
-probe() { "$WINE" "$bin/uiprobe.exe" "$@" 2>/dev/null | tr -d '\r'; }
-probe_ok() { "$WINE" "$bin/uiprobe.exe" "$@" >/dev/null 2>&1; }
 fail() {
     echo "FAILED: $*"
     failures=$((failures + 1))
@@ -98,12 +80,6 @@ button_count=29
 keys="Tab shift+Tab Return space Left Right Up Down shift+Right shift+Down ctrl+Left 5 BackSpace Home"
 key_count=14
 
-click_control() { # click_control ID [BUTTON]
-    point=$(probe where "$1") || return 0
-    [ -n "$point" ] || return 0
-    set -- $point "${2:-1}"
-    xdotool mousemove "$1" "$2" click "$3"
-}
 point_in_pane() { # a random point of the pane into $x $y
     pick 100
     fx=$picked
@@ -208,10 +184,7 @@ while [ $session_index -lt "$sessions" ]; do
     session_index=$((session_index + 1))
     name=s$session_index
     echo "session $session_index"
-    "$WINE" "$bin/twscan.exe" --ui --timeout 240 --out "$(to_windows_path "$out/$name-%d.bmp")" \
-        --log "$(to_windows_path "$out/$name.log")" > "$out/$name.out" 2> "$out/$name.err" &
-    twscan=$!
-    if ! probe_ok wait 90; then
+    if ! start_session "$name" --timeout 240; then
         fail "session $session_index: no dialog appeared"
         kill $twscan 2>/dev/null || true
         continue
@@ -243,8 +216,7 @@ while [ $session_index -lt "$sessions" ]; do
         fail "session $session_index: twscan still runs after Esc and EXIT"
         kill $twscan 2>/dev/null || true
     fi
-    session_status=0
-    wait $twscan || session_status=$?
+    session_ended 10 || true
     tr -d '\r' < "$out/$name.out" | sed 's/^/  twscan: /'
     if grep -qiE "unhandled (page fault|exception)|^wine: unhandled|assertion failed" "$out/$name.err"; then
         fail "session $session_index crashed: $(grep -iE "unhandled|assertion" "$out/$name.err" | head -2)"
