@@ -11,24 +11,14 @@
 # Usage: tools/dialog-latency.sh [--arch i686|x86_64] [OUTPUT_FOLDER]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-arch=x86_64
-if [ "${1:-}" = --arch ]; then
-    arch=$2
-    shift 2
-fi
-bin=$root/build/$arch/bin
-prefix=$root/build/$arch/latency-prefix
-out=${1:-$root/build/$arch/dialog-latency}
 . "$here/screen-env.sh"
+screen_paths latency-prefix dialog-latency "$@"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     need_screen_tools
     screen_prefix "$prefix"
     windows=$prefix/drive_c/windows
-    rm -rf "$out"
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
+    fresh_output
     echo "dialog latency, $arch build, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPU(s): milliseconds"
     for desktop in virtual bare; do
         virtual_desktop "$([ $desktop = virtual ] && echo on || echo off)"

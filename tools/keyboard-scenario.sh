@@ -12,16 +12,8 @@
 #   OUTPUT_FOLDER  screenshots and files (build/ARCH/keyboard-scenario)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-arch=x86_64
-if [ "${1:-}" = --arch ]; then
-    arch=$2
-    shift 2
-fi
-bin=$root/build/$arch/bin
-prefix=$root/build/$arch/keyboard-prefix
-out=${1:-$root/build/$arch/keyboard-scenario}
 . "$here/screen-env.sh"
+screen_paths keyboard-prefix keyboard-scenario "$@"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     need_screen_tools import
@@ -30,15 +22,8 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     rm -f "$windows/kmpre.bmp" "$windows/vscanner.ini"
     printf '[Scanner]\r\nType=128\r\n' > "$windows/vscanner.ini"
     printf '[Kelmora Scanner]\r\nAutoSize=0\r\n[1]\r\nResolution=150\r\nImage Type=3\r\n' > "$windows/kmscan32.ini"
-    rm -rf "$out"
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
-    status=0
-    run_on_screen --arch "$arch" "$out" || status=$?
-    stop_wine_server "$prefix"
-    rm -f "$windows/vscanner.ini"
-    echo "keyboard-scenario: screenshots and files in $out"
-    exit $status
+    fresh_output
+    finish_on_screen keyboard-scenario --arch "$arch" "$out"
 fi
 
 # ---- inside the X server ---------------------------------------------------

@@ -12,16 +12,8 @@
 #   OUTPUT_FOLDER  screenshots and files (build/ARCH/pace-scenario)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-arch=x86_64
-if [ "${1:-}" = --arch ]; then
-    arch=$2
-    shift 2
-fi
-bin=$root/build/$arch/bin
-prefix=$root/build/$arch/pace-prefix
-out=${1:-$root/build/$arch/pace-scenario}
 . "$here/screen-env.sh"
+screen_paths pace-prefix pace-scenario "$@"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     need_screen_tools import
@@ -32,16 +24,8 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     printf '[Scanner]\r\nType=128\r\nPrescanSpeed=1500\r\nScanSpeed=300\r\n' > "$windows/vscanner.ini"
     printf '[Kelmora Scanner]\r\nAutoSize=0\r\n[1]\r\nResolution=150\r\nImage Type=3\r\nx=300\r\ny=300\r\nCx=900\r\nCy=600\r\n' \
         > "$windows/kmscan32.ini"
-    rm -rf "$out"
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
-    status=0
-    run_on_screen --arch "$arch" "$out" || status=$?
-    stop_wine_server "$prefix"
-    # What the person would have left behind: the user's settings as they were.
-    rm -f "$windows/vscanner.ini"
-    echo "pace-scenario: screenshots and files in $out"
-    exit $status
+    fresh_output
+    finish_on_screen pace-scenario --arch "$arch" "$out"
 fi
 
 # ---- inside the X server ---------------------------------------------------

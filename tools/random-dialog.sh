@@ -15,7 +15,7 @@
 #   --sessions  twscan --ui sessions (3), --actions  inputs a session (30)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
+. "$here/screen-env.sh"
 arch=x86_64
 seed=$(date +%s)
 sessions=3
@@ -29,10 +29,7 @@ while [ $# -gt 0 ]; do
         *) break ;;
     esac
 done
-bin=$root/build/$arch/bin
-prefix=$root/build/$arch/random-prefix
-out=${1:-$root/build/$arch/random-dialog}
-. "$here/screen-env.sh"
+screen_paths random-prefix random-dialog --arch "$arch" "$@"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     need_screen_tools import python3
@@ -41,16 +38,10 @@ if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
     rm -f "$windows/kmpre.bmp" "$windows/kmscan32.ini"
     # A prescan of the whole bed takes a second: Esc can meet it under way.
     printf '[Scanner]\r\nType=160\r\nPrescanSpeed=7000\r\n' > "$windows/vscanner.ini"
-    rm -rf "$out"
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
+    fresh_output
     echo "random-dialog: seed $seed, $sessions session(s) of $actions input(s), $arch"
-    status=0
-    run_on_screen --arch "$arch" --seed "$seed" --sessions "$sessions" --actions "$actions" "$out" || status=$?
-    stop_wine_server "$prefix"
-    rm -f "$windows/vscanner.ini"
-    echo "random-dialog: seed $seed; screenshots and files in $out"
-    exit $status
+    finish_on_screen "random-dialog (seed $seed)" --arch "$arch" --seed "$seed" --sessions "$sessions" \
+        --actions "$actions" "$out"
 fi
 
 # ---- inside the X server ---------------------------------------------------

@@ -1,9 +1,27 @@
 # Sourced by the scripts that drive the scanning dialog on a virtual X
 # server with real input (". tools/screen-env.sh" after setting `here` to
-# the tools folder and `bin` to the build's programs): what they need, their
-# prefix, and the helpers they share. Sources wine-env.sh.
+# the tools folder): their paths, what they need, their prefix, and the
+# helpers they share. Sources wine-env.sh.
 
 . "$here/wine-env.sh"
+root=$(cd "$here/.." && pwd)
+
+# The build, prefix and output folder of a script from its arguments
+# [--arch i686|x86_64] [OUTPUT_FOLDER]: arch, bin, prefix (build/ARCH/PREFIX)
+# and out (the folder given, or build/ARCH/OUTPUT).
+screen_paths() { # PREFIX OUTPUT ARGUMENTS...
+    prefix_name=$1
+    output_name=$2
+    shift 2
+    arch=x86_64
+    if [ "${1:-}" = --arch ]; then
+        arch=$2
+        shift 2
+    fi
+    bin=$root/build/$arch/bin
+    prefix=$root/build/$arch/$prefix_name
+    out=${1:-$root/build/$arch/$output_name}
+}
 
 # What every such script needs before it starts; exits with the reason.
 need_screen_tools() { # [TOOL...]: besides the build's programs, xvfb-run and xdotool
@@ -44,6 +62,28 @@ screen_prefix() { # PREFIX
 # set so that it knows it is inside; its exit status is returned.
 run_on_screen() { # ARGUMENTS...
     TOVRIN_UI_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@"
+}
+
+# An empty output folder, its absolute path in `out`.
+fresh_output() {
+    rm -rf "$out"
+    mkdir -p "$out"
+    out=$(cd "$out" && pwd)
+}
+
+# Runs the script on the virtual X server with ARGUMENTS, stops the prefix's
+# server, takes the scanner's configuration back out (the person's own
+# settings are what they were), says where the results are and exits with
+# the run's status.
+finish_on_screen() { # TITLE ARGUMENTS...
+    title=$1
+    shift
+    status=0
+    run_on_screen "$@" || status=$?
+    stop_wine_server "$prefix"
+    rm -f "$prefix/drive_c/windows/vscanner.ini"
+    echo "$title: screenshots and files in $out"
+    exit $status
 }
 
 # ---- inside the X server: `out` is the output folder ----------------------
