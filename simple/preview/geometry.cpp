@@ -104,11 +104,19 @@ PrescanRangeGeometry InitPrescanRangeGeometry(const RECT& pane, WORD prescanLeng
 {
     PrescanRangeGeometry g = {};
     const int previewHeight = pane.bottom - pane.top;
-    const double s = prescanLength != 0 ? double(previewHeight) / double(prescanLength) : 0.0;
+    // Rounded in whole numbers: a value exactly between two pixels goes to
+    // the same one in both builds (x87 and SSE arithmetic differ there).
+    auto toPixels = [&](int units) {
+        if (prescanLength == 0)
+            return 0;
+        const long long n = 2LL * units * previewHeight + prescanLength;
+        const long long d = 2LL * prescanLength;
+        return int(n >= 0 ? n / d : -((-n + d - 1) / d));
+    };
     g.range.left = pane.left;
     g.range.right = pane.right;
-    g.range.top = pane.top + int(storedPrescanY * s + 0.5);
-    g.range.bottom = std::min(g.range.top + int(storedPrescanLength * s + 0.5), LONG(pane.bottom));
+    g.range.top = pane.top + toPixels(storedPrescanY);
+    g.range.bottom = std::min(g.range.top + toPixels(storedPrescanLength), LONG(pane.bottom));
     // The stored values come from an INI file: a range outside the pane or
     // upside down is brought into it rather than drawn off the pane.
     g.range.top = Clamp(g.range.top, pane.top, pane.bottom);

@@ -244,9 +244,10 @@ TEST_F(PreviewPaneTest, TheStoredPrescanRangeIsPlacedInThePane)
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
     const RECT& pane = previewArea.previewRect;
-    const double s = double(previewArea.previewHeight) / 3508;
-    EXPECT_EQ(previewArea.prescanRange.top, pane.top + int(877 * s + 0.5));
-    EXPECT_EQ(previewArea.prescanRange.bottom, previewArea.prescanRange.top + int(1754 * s + 0.5));
+    // A quarter and a half of the pane's height, rounded half up.
+    const int height = pane.bottom - pane.top;
+    EXPECT_EQ(previewArea.prescanRange.top, pane.top + (2 * 877 * height + 3508) / (2 * 3508));
+    EXPECT_EQ(previewArea.prescanRange.bottom, previewArea.prescanRange.top + (2 * 1754 * height + 3508) / (2 * 3508));
     EXPECT_EQ(previewArea.prescanRange.left, pane.left);
     EXPECT_EQ(previewArea.prescanRange.right, pane.right);
     EXPECT_TRUE(SameRect(previewArea.imageRect, previewArea.prescanRange));
