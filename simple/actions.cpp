@@ -60,6 +60,14 @@ void RenderPreview(HWND dialog)
 
 KeyDownFn scanKeyDown = KeyStateDown;
 
+void FollowPaperPolling(HWND dialog)
+{
+    if (dialogSettings.scanMethod < 2)
+        SetTimer(dialog, kTimerPaperFeed, kPaperFeedPeriod, nullptr);
+    else
+        KillTimer(dialog, kTimerPaperFeed);
+}
+
 INT_PTR PrescanCommand(HWND dialog, UINT, WPARAM, LPARAM)
 {
     if (scanInProgress || prescanInProgress)
@@ -113,8 +121,7 @@ INT_PTR PrescanCommand(HWND dialog, UINT, WPARAM, LPARAM)
     // The dialog may have gone while the scanner let messages through.
     if (!IsWindow(dialog))
         return 1;
-    if (dialogSettings.scanMethod < 2)
-        SetTimer(dialog, kTimerPaperFeed, kPaperFeedPeriod, nullptr);
+    FollowPaperPolling(dialog);
     SetTimer(dialog, kTimerPolling, kPrescanPollingPeriod, nullptr);
     ApplyButtonFaces(dialog);
     return 1;

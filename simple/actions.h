@@ -12,6 +12,9 @@ INT_PTR EnterCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // close the source.
 INT_PTR ExitCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR TimerHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Paper polling (timer 1040) runs exactly while the sheet feeder is the
+// chosen source: started or stopped to match it.
+void FollowPaperPolling(HWND dialog);
 // Releases the dialog; nothing while a prescan runs.
 void TearDownDialog(HWND dialog);
 

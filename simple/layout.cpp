@@ -8,12 +8,10 @@
 #include "dialogstate.h"
 #include "preview/geometry.h"
 #include "preview/rulers.h"
+#include "scanrules.h"
 #include "simpleres.h"
 
 namespace {
-
-constexpr int kPaperButtons[] = {IDC_PAPER_CARD,   IDC_PAPER_CARD_LANDSCAPE, IDC_PAPER_B5,   IDC_PAPER_A5,
-                                 IDC_PAPER_A4,     IDC_PAPER_LETTER,         IDC_PAPER_LEGAL};
 
 struct TextMetrics {
     int height;
@@ -93,8 +91,9 @@ void DrawRulers(HWND dialog, const ScanSettings* settings, const RECT* paintRect
     const int savedState = SaveDC(dc);
     // The paper buttons sit on the rulers: the rulers are drawn around them,
     // so that no paint of the dialog covers them, whichever window is active.
-    for (int id : kPaperButtons) {
-        HWND paper = GetDlgItem(dialog, id);
+    for (int id = IDC_PAPER_CARD; id <= IDC_PAPER_LEGAL; ++id) {
+        PaperSize size{};
+        HWND paper = PaperForButton(id, size) ? GetDlgItem(dialog, id) : nullptr;
         if (!paper || !IsWindowVisible(paper))
             continue;
         RECT place{};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actions.h"
 #include "binding.h"
 #include "dialogitems.h"
 #include "dialogstate.h"
@@ -131,11 +132,9 @@ void ShowControlEnabling(HWND dialog, const ScanSettings* s, const ScannerAbilit
 
 void UpdateControlEnabling(HWND dialog, ScanSettings* s, const ScannerAbility* a)
 {
-    EnableByImageType(dialog, *s, *a);
+    ShowControlEnabling(dialog, s, a);
 
     if (s->imageType > 2 && s->colorMagician > 0) {
-        for (int id : kHeldByColourMatching)
-            Enable(dialog, id, false);
         // Saved once, when colour matching takes over: a second evaluation
         // under colour matching would otherwise save its own neutral values
         // over the user's.
@@ -161,7 +160,6 @@ void UpdateControlEnabling(HWND dialog, ScanSettings* s, const ScannerAbility* a
     }
     Enable(dialog, IDC_SPEED, (a->optionFlags & kOptionSpeedMode) != 0);
     Enable(dialog, IDC_QUALITY, (a->optionFlags & kOptionQualityMode) != 0);
-    EnableToneControls(dialog, *s);
 }
 
 INT_PTR ImageTypeCommand(HWND dialog, UINT, WPARAM wParam, LPARAM)
@@ -321,11 +319,7 @@ INT_PTR CalibrationCommand(HWND, UINT, WPARAM, LPARAM)
 INT_PTR ScanSourceCommand(HWND dialog, UINT, WPARAM, LPARAM)
 {
     EvaluateScanSource(dialog);
-    // Paper polling follows the source now chosen.
-    if (dialogSettings.scanMethod < 2)
-        SetTimer(dialog, kTimerPaperFeed, kPaperFeedPeriod, nullptr);
-    else
-        KillTimer(dialog, kTimerPaperFeed);
+    FollowPaperPolling(dialog);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "actions.h"
 #include "binding.h"
 #include "dialogitems.h"
 #include "dialogstate.h"
@@ -224,8 +225,7 @@ INT_PTR InitDialog(HWND dialog, UINT, WPARAM, LPARAM)
     ShowSettingsInControls(dialog, &dialogSettings, &dialogAbility);
     ShowControlEnabling(dialog, &dialogSettings, &dialogAbility);
 
-    if (dialogSettings.scanMethod < 2)
-        SetTimer(dialog, kTimerPaperFeed, kPaperFeedPeriod, nullptr);
+    FollowPaperPolling(dialog);
     SetTimer(dialog, kTimerPolling, kFirstPollingPeriod, nullptr);
 
     ReducePreviewToDisplay();
