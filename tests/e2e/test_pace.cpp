@@ -40,6 +40,21 @@ void StopTheWork(HWND progress, HWND keyboardWindow, Stop how)
     }
 }
 
+// The dialog's COMMAND starts a paced work, which is stopped as soon as its
+// progress window shows; returns once the window has gone, false when it
+// never showed.
+bool StartAndStop(HWND dialog, int command, Stop how)
+{
+    PostMessageA(dialog, WM_COMMAND, command, 0);
+    HWND progress = WaitForProgressWindow(20000);
+    if (!progress)
+        return false;
+    StopTheWork(progress, dialog, how);
+    while (IsWindow(progress))
+        Sleep(25);
+    return true;
+}
+
 class PaceTest : public E2eTest {
 protected:
     void SetUp() override
@@ -116,13 +131,7 @@ TEST_P(StopWithDialogTest, AStoppedPrescanKeepsTheDialogAndTheEarlierPicture)
     bool progressSeen = false, dialogStayed = false;
     std::string afterStop;
     const Session session = WithDialog([&](HWND dialog) {
-        PostMessageA(dialog, WM_COMMAND, kIdPrescan, 0);
-        HWND progress = WaitForProgressWindow(20000);
-        progressSeen = progress != nullptr;
-        if (progress)
-            StopTheWork(progress, dialog, GetParam());
-        while (progress && IsWindow(progress))
-            Sleep(25);
+        progressSeen = StartAndStop(dialog, kIdPrescan, GetParam());
         Sleep(500);
         dialogStayed = IsWindowVisible(dialog) != FALSE;
         afterStop = ReadWholeFile(prescanFile.Path());
@@ -145,13 +154,7 @@ TEST_P(StopWithDialogTest, AStoppedScanIsCancelledAndTheNextScanDelivers)
 {
     bool progressSeen = false, dialogStayed = false;
     const Session session = WithDialog([&](HWND dialog) {
-        PostMessageA(dialog, WM_COMMAND, kIdScan, 0);
-        HWND progress = WaitForProgressWindow(20000);
-        progressSeen = progress != nullptr;
-        if (progress)
-            StopTheWork(progress, dialog, GetParam());
-        while (progress && IsWindow(progress))
-            Sleep(25);
+        progressSeen = StartAndStop(dialog, kIdScan, GetParam());
         Sleep(kScanLockMs + 500);
         dialogStayed = IsWindowVisible(dialog) != FALSE;
         PostMessageA(dialog, WM_COMMAND, kIdScan, 0);
