@@ -7,6 +7,7 @@
 #include "dialogstate.h"
 #include "imaging.h"
 #include "preview/refresh.h"
+#include "resolution.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ INT_PTR PaintPreview(HWND dialog, UINT, WPARAM, LPARAM)
         DeleteObject(update);
     DrawInfoPanel(dialog, &dialogSettings, &area, 0);
     DrawRulers(dialog, &dialogSettings, &area);
+    DrawSliderFocus(dialog, dc);
     EndPaint(dialog, &paint);
     return TRUE;
 }

@@ -43,6 +43,34 @@ void ResolutionChanged(HWND dialog)
     ApplyDiffusionRule(dialog);
 }
 
+// The platform's scroll bar shows its focus only as a blinking caret on
+// the thumb, which a user easily misses: a focused slider gets a dotted
+// frame around it, drawn on the dialog so the bar's own painting keeps it.
+constexpr int kSliderIds[] = {IDC_SLIDER_RESOLUTION, IDC_SLIDER_BRIGHTNESS, IDC_SLIDER_CONTRAST};
+constexpr int kSliderFocusGap = 2;
+
+// The scroll bar's own procedure, which the focus tracking passes on to.
+WNDPROC sliderProcedure;
+
+RECT SliderFocusRect(HWND dialog, HWND slider)
+{
+    RECT box{};
+    GetWindowRect(slider, &box);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+    InflateRect(&box, kSliderFocusGap, kSliderFocusGap);
+    return box;
+}
+
+LRESULT CALLBACK SliderFocusProc(HWND slider, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+        HWND dialog = GetParent(slider);
+        const RECT box = SliderFocusRect(dialog, slider);
+        InvalidateRect(dialog, &box, TRUE);
+    }
+    return CallWindowProcA(sliderProcedure, slider, message, wParam, lParam);
+}
+
 } // namespace
 
 void SetNumEditRange(HWND edit, double minimum, double maximum)
@@ -168,4 +196,30 @@ INT_PTR SetCursorHandler(HWND dialog, UINT, WPARAM wParam, LPARAM)
     if (id != IDC_EDIT_RESOLUTION)
         ShowNumber(dialog, IDC_EDIT_RESOLUTION, dialogSettings.resolution);
     return FALSE;
+}
+
+void AttachSliderFocus(HWND dialog)
+{
+    for (int id : kSliderIds) {
+        HWND slider = GetDlgItem(dialog, id);
+        if (!slider)
+            continue;
+        const auto previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(slider, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SliderFocusProc)));
+        // All three are scroll bars of one class: one saved procedure serves all.
+        if (previous != SliderFocusProc)
+            sliderProcedure = previous;
+    }
+}
+
+void DrawSliderFocus(HWND dialog, HDC dc)
+{
+    HWND focus = GetFocus();
+    for (int id : kSliderIds) {
+        HWND slider = GetDlgItem(dialog, id);
+        if (slider && slider == focus) {
+            const RECT box = SliderFocusRect(dialog, slider);
+            DrawFocusRect(dc, &box);
+        }
+    }
 }

@@ -15,6 +15,11 @@ void SetNumEditRange(HWND edit, double minimum, double maximum);
 // shows as HALFTONE on the buttons (the settings keep diffusion).
 void ApplyDiffusionRule(HWND dialog);
 
+// A focused slider shows a dotted frame around it: AttachSliderFocus at
+// dialog set-up, DrawSliderFocus from the dialog's paint.
+void AttachSliderFocus(HWND dialog);
+void DrawSliderFocus(HWND dialog, HDC dc);
+
 INT_PTR NumberEditCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR SliderHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR SetCursorHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

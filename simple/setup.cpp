@@ -205,6 +205,7 @@ INT_PTR InitDialog(HWND dialog, UINT, WPARAM, LPARAM)
         bound.ShowPreview(dialog, &previewArea.previewRect, &previewImage, &dialogSettings, kShowPreviewAtStart);
     LayoutPreview(dialog);
     AttachPaneKeyboard(dialog);
+    AttachSliderFocus(dialog);
 
     previewArea.autoSizeOn = ReadInt(settingsFile, kSectionScanner, "AutoSize", 0);
     previewArea.autoRangeOn = ReadInt(settingsFile, kSectionScanner, "AutoRange", 0);

@@ -67,6 +67,16 @@ check "EXIT, SCAN and PRESCAN are stops in that order" \
 check "the paper tabs are reached (A5, A4, LETTER)" \
     [ -n "$(position 1707)" -a -n "$(position 1708)" -a -n "$(position 1710)" ]
 check "the pane is reached" [ -n "$(position 1019)" ]
+# A focused slider has a dotted frame just outside it, gone once the focus
+# moves on: the colours of the pixel row two above the resolution slider.
+set -- $(probe at 1000 0 0) $(probe at 1000 1 1)
+slider_left=$1 slider_top=$2 slider_right=$3
+above_slider() { # SHOT: the number of colours in that row
+    convert "$(ls "$out"/*-"$1".png | head -1)" \
+        -crop "$((slider_right - slider_left - 8))x1+$((slider_left + 4))+$((slider_top - 2))" +repage -format '%k' info:
+}
+check "the focused slider shows its frame ($(above_slider focus-1000) colours)" [ "$(above_slider focus-1000)" -gt 1 ]
+check "the frame goes with the focus ($(above_slider focus-106) colour)" [ "$(above_slider focus-106)" -eq 1 ]
 
 # GRAY with Space.
 tab_to 1112 && key space

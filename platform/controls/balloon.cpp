@@ -77,10 +77,11 @@ HRGN OutlineRegion(const BalloonState& s)
 
 // The smallest visible child of parent with a control id under the mouse,
 // when the mouse is over parent and parent is not covered there. Group
-// frames hold the controls inside them: the smallest is the one meant.
+// frames hold the controls inside them: the smallest is the one meant. A
+// disabled parent has a modal window over it, which is where the user is.
 HWND ControlUnderMouse(HWND parent, HWND balloon, POINT screen)
 {
-    if (!parent || !IsWindowVisible(parent))
+    if (!parent || !IsWindowVisible(parent) || !IsWindowEnabled(parent))
         return nullptr;
     HWND top = WindowFromPoint(screen);
     if (!top || (top != parent && !IsChild(parent, top)))

@@ -67,6 +67,21 @@ TEST_F(BalloonTest, AsksForTheTextOfTheControlAndShowsIt)
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(balloon); }, 1000)) << "hides when the mouse leaves";
 }
 
+TEST_F(BalloonTest, HidesAndAsksNothingWhileTheParentIsDisabled)
+{
+    Hover(button);
+    ASSERT_TRUE(Asked(1));
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(balloon) != FALSE; }, 1000));
+
+    // As under a modal dialog the parent opened: the mouse still rests on the button.
+    EnableWindow(parent.window, FALSE);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(balloon); }, 1000)) << "hides";
+    EXPECT_FALSE(Asked(2, 600)) << "asks nothing while disabled";
+
+    EnableWindow(parent.window, TRUE);
+    EXPECT_TRUE(Asked(2, 2000)) << "asks again once enabled";
+}
+
 TEST_F(BalloonTest, WaitsForTheIntervalBeforeAsking)
 {
     vaBlnSetInterval(balloon, 1500);
