@@ -191,6 +191,30 @@ sleep 2
 rest_mouse
 sleep 0.5
 shot second-session
+
+# The GAMMA balloon shows while the mouse rests on the button; with the gamma
+# dialog open, none shows for the controls of the dialog under it.
+balloon_shown() { "$WINE" "$bin/uiprobe.exe" shown 1020 >/dev/null 2>&1; }
+balloon_hidden() { ! balloon_shown; }
+dialog_held() { ! "$WINE" "$bin/uiprobe.exe" enabled 0 >/dev/null 2>&1; }
+# shellcheck disable=SC2046
+set -- $(probe where 1326)
+xdotool mousemove "$1" "$2"
+for i in $(seq 1 30); do balloon_shown && break; sleep 0.1; done
+shot gamma-balloon
+check "a balloon shows while the mouse rests on GAMMA" balloon_shown
+xdotool click 1
+sleep 1
+# shellcheck disable=SC2046
+set -- $(probe where 1016)
+xdotool mousemove "$1" "$2"
+sleep 2.5
+shot gamma-dialog
+check "the gamma dialog holds the dialog" dialog_held
+check "no balloon while the gamma dialog is open" balloon_hidden
+xdotool key Escape
+sleep 0.5
+rest_mouse
 click_control 1014
 for i in $(seq 1 300); do kill -0 $twscan 2>/dev/null || break; sleep 0.1; done
 exit_status=0

@@ -5,6 +5,7 @@
 //   uiprobe where ID            screen point in the middle of control ID
 //   uiprobe at ID FX FY         screen point at fractions FX, FY (0..1) of control ID
 //   uiprobe value ID            the value of number edit ID
+//   uiprobe shown ID            whether control ID is visible (exit status 0 when it is)
 //   uiprobe box SECONDS         waits for a message box; prints its text
 //   uiprobe boxbutton ID        screen point in the middle of that box's button ID
 //   uiprobe progress SECONDS    waits for the scanner's progress window; prints what it shows
@@ -196,6 +197,8 @@ int main(int argc, char** argv)
         return PrintPoint(control, 0.5, 0.5) ? 0 : 1;
     if (what == "at" && argc >= 5)
         return PrintPoint(control, std::atof(argv[3]), std::atof(argv[4])) ? 0 : 1;
+    if (what == "shown")
+        return control && IsWindowVisible(control) ? 0 : 1;
     if (what == "value" && control) {
         std::printf("%ld\n", long(SendMessageA(control, kNumEditGetValue, 0, 0)));
         return 0;
