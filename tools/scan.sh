@@ -85,7 +85,7 @@ if [ "$ui" = 1 ]; then
         --pixel rgb --dpi 150 --source Tovrin --timeout 3600 --out "$(to_windows_path scan%d.bmp)" "$@" \
         > "$output" || status=$?
 else
-    sh "$root/tools/wine-run.sh" "$prefix" "$bin/twscan.exe" --dismiss --xfer memory --pixel rgb --dpi 150 \
+    sh "$root/tools/wine-run.sh" --arch "$(arch_prefix "$arch")" "$prefix" "$bin/twscan.exe" --dismiss --xfer memory --pixel rgb --dpi 150 \
         --source Tovrin --out "$(to_windows_path scan%d.bmp)" "$@" > "$output" || status=$?
 fi
 cat "$output"
