@@ -13,26 +13,6 @@
 
 namespace {
 
-// Option bits of ScanSettings.functions.
-// 0x04 and 0x10 both make the scanner work in its one-pass colour mode.
-constexpr DWORD kFunctionColorModeA = 0x04;
-constexpr DWORD kFunctionReduce = 0x08; // the scanner works above the resolution
-constexpr DWORD kFunctionColorModeB = 0x10;
-constexpr DWORD kFunctionQualityDescreen = 0x40;
-constexpr DWORD kFunctionAlways = 0x80;
-
-// Bits of ScannerAbility.optionFlags.
-constexpr DWORD kAbilityNoGreenFilter = 1u << 4;
-constexpr DWORD kAbilityTextEnhancement = 1u << 7;
-constexpr DWORD kAbilityOption22 = 1u << 22;
-constexpr DWORD kAbilityOption24 = 1u << 24;
-constexpr DWORD kAbilityOption25 = 1u << 25;
-constexpr DWORD kAbilityOwnResolutions = 1u << 26;
-
-// Bits of ScanParameters.optionFlags.
-constexpr WORD kParamThresholds = 0x80;
-constexpr WORD kParamAlways = 0x9000;
-
 constexpr int kMinimumSize = 64; // pixels and lines
 constexpr BYTE kLastImageType = 6; // 0 line art ... 6 four-bit gray
 
@@ -224,7 +204,7 @@ void ApplyQualityRules(ScanSettings* s, const ScannerAbility* ability)
         if (s->imageType == 1)
             SetGamma(s, 160);
         if (optical > resolution)
-            s->functions |= kFunctionReduce;
+            s->functions |= kFunctionScanAboveResolution;
         if (s->descreenMode == 0 && optical != resolution &&
             (s->imageType != 0 || optical > resolution)) {
             s->functions |= kFunctionQualityDescreen;
@@ -246,7 +226,7 @@ void ApplyThresholds(ScanSettings* s, ScanParameters* params, BYTE tet)
         params->brightnessHighThreshold = high;
         params->brightnessLowThreshold = low;
         params->edgeThreshold = edge;
-        params->optionFlags |= kParamThresholds;
+        params->optionFlags |= kParamThresholdsInUse;
         s->masterContrast = 100;
         s->masterShadow = 0;
         s->masterHighlight = 255;
@@ -256,7 +236,7 @@ void ApplyThresholds(ScanSettings* s, ScanParameters* params, BYTE tet)
     if (preset == 0) {
         params->saturationThreshold = params->brightnessHighThreshold = 0;
         params->brightnessLowThreshold = params->edgeThreshold = 0;
-        params->optionFlags &= static_cast<WORD>(~kParamThresholds);
+        params->optionFlags &= static_cast<WORD>(~kParamThresholdsInUse);
     } else if (preset == kTetFromFile) {
         const char* file = settingsPath;
         auto low8 = [&](const char* key) { return static_cast<BYTE>(ReadInt(file, "1", key, 0)); };
@@ -327,7 +307,7 @@ void SelectPixelMultiple(ScannerAbility* ability, const ScanSettings* settings, 
     const std::string_view product = Bounded(productName, sizeof(TW_STR32));
     const BYTE halftone = settings->halftone;
 
-    if (ability->recordFlags & 1) {
+    if (ability->recordFlags & kRecordFilledByDriver) {
         // The scanner's own table is indexed from halftone 1; a number outside
         // it (0 with line art or diffusion) has no pattern.
         *halftoneCode = halftone >= 1 && halftone <= sizeof ability->halftoneCodes
@@ -362,7 +342,7 @@ void SelectPixelMultiple(ScannerAbility* ability, const ScanSettings* settings, 
     const BYTE type = settings->imageType;
     int m;
     if (mechanism != TWSX_MEMORY &&
-        ((settings->functions & (kFunctionColorModeA | kFunctionReduce)) || type <= 2)) {
+        ((settings->functions & (kFunctionOnePassColorAligned | kFunctionScanAboveResolution)) || type <= 2)) {
         m = 32;
     } else {
         switch (type) {
@@ -445,9 +425,9 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
     // scanner really works in.
     job->jobImageType = s->imageType;
     job->transferActive = 0;
-    if ((s->functions & kFunctionReduce) && s->imageType < 2)
+    if ((s->functions & kFunctionScanAboveResolution) && s->imageType < 2)
         s->imageType = 2;
-    if (s->functions & (kFunctionColorModeA | kFunctionColorModeB))
+    if (s->functions & (kFunctionOnePassColorAligned | kFunctionOnePassColor))
         s->imageType = 4;
     int multiple = 1;
     SelectPixelMultiple(ability, s, &multiple, &job->halftoneCode, productName, mechanism);
@@ -509,10 +489,10 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
     // 14. Scan mode: a line-art or halftone image that must be resized is
     // scanned in gray.
     const bool sizesAgree = job->scanPixels == job->outputPixels && job->scanLines == job->outputLines;
-    int mode = (sizesAgree && !(s->functions & kFunctionReduce)) || job->jobImageType >= 2 ? type : 2;
+    int mode = (sizesAgree && !(s->functions & kFunctionScanAboveResolution)) || job->jobImageType >= 2 ? type : 2;
     // The forced colour mode is how the scanner works, not what it delivers;
     // an image type with no mode of its own stays without one and is refused.
-    if ((s->functions & (kFunctionColorModeA | kFunctionColorModeB)) && type <= kLastImageType)
+    if ((s->functions & (kFunctionOnePassColorAligned | kFunctionOnePassColor)) && type <= kLastImageType)
         mode = 4;
 
     // 15. Line sizes by mode.
@@ -613,7 +593,7 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
     SelectChannel(s);
 
     // 20. Options.
-    job->scanOptions = s->descreenMode | s->sharpenMode | s->spareB;
+    job->scanOptions = s->descreenMode | s->sharpenMode | s->extraScanOptions;
     job->jobDescreen = s->descreenMode;
     params->halftoneNumber = s->halftone;
     if (s->diffusion && optical < resolution)
@@ -636,8 +616,8 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
     params->left = s->x >= 8 ? static_cast<WORD>(s->x - 8) : 0;
     params->top = s->y >= 8 ? static_cast<WORD>(s->y - 8) : 0;
     params->colorFilter = s->colorFilter;
-    params->optionFlags |= kParamAlways;
-    if (!(ability->optionFlags & kAbilityOwnResolutions)) {
+    params->optionFlags |= kParamAlwaysSet;
+    if (!(ability->optionFlags & kAbilitySeparateXYResolutions)) {
         const WORD smaller = params->xResolution < params->yResolution ? params->xResolution
                                                                        : params->yResolution;
         params->xResolution = params->yResolution = smaller;
@@ -651,13 +631,13 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
     params->scanMode = static_cast<BYTE>(mode);
 
     // 24. Job options.
-    if (ability->optionFlags & kAbilityOption25)
-        s->functions |= 0x200;
-    if (ability->optionFlags & kAbilityOption24)
-        s->functions |= 0x400;
-    if (ability->optionFlags & kAbilityOption22)
-        s->functions |= 0x800;
-    s->functions |= kFunctionAlways;
+    if (ability->optionFlags & kAbilityWantsScannerOption1)
+        s->functions |= kFunctionScannerOption1;
+    if (ability->optionFlags & kAbilityWantsScannerOption2)
+        s->functions |= kFunctionScannerOption2;
+    if (ability->optionFlags & kAbilityWantsScannerOption3)
+        s->functions |= kFunctionScannerOption3;
+    s->functions |= kFunctionDerivedJob;
     job->jobFunctions = s->functions;
     return kResultOk;
 }
