@@ -299,6 +299,304 @@ DWORD InvertBy(int flag, DWORD invertImage)
     return flag ? (invertImage ? 0 : 1) : invertImage;
 }
 
+// The first 20 bytes of the scanner's model name, the rest cleared.
+void CopyModelName(ScanSettings* s, const ScannerAbility* ability)
+{
+    std::memset(s->modelName, 0, sizeof s->modelName);
+    std::memcpy(s->modelName, ability->modelName, sizeof ability->modelName);
+}
+
+// What the UI plug-in stored for this page, on the record's scale.
+void LoadStoredPage(ScanSettings* s, ScannerAbility* ability)
+{
+    const int page = s->scanMethod <= 1 ? 1 : static_cast<int>(s->scanPage);
+    LoadPageSettings(settingsPath, s, ability, page);
+    for (BYTE* field : {&s->masterBrightness, &s->redBrightness, &s->greenBrightness, &s->blueBrightness,
+                        &s->masterContrast, &s->redContrast, &s->greenContrast, &s->blueContrast})
+        *field = FromPluginScale(*field);
+}
+
+// Scaling is done by the resolution.
+void ScaleByResolution(ScanSettings* s)
+{
+    s->resolution = static_cast<WORD>(static_cast<unsigned long long>(s->resolution) * s->xScaleFactor / 100);
+    s->xScaleFactor = 100;
+    s->yScaleFactor = 100;
+}
+
+// Colour magic does its own toning: every tone field neutral.
+void NeutralTonesForColorMagic(ScanSettings* s)
+{
+    if (!s->colorMagician)
+        return;
+    SetBrightness(s, 100);
+    SetContrast(s, 100);
+    SetHighlight(s, 255);
+    SetShadow(s, 0);
+    SetGamma(s, 100);
+    s->intensity = 0;
+    s->angle = 0;
+    s->saturation = 100;
+}
+
+// The halftone code and the pixel multiple, chosen by the type the scanner
+// really works in; the image type is the requested one again afterwards.
+DWORD SelectHalftoneAndMultiple(ScanSettings* s, JobInfo* job, ScannerAbility* ability, const char* productName,
+                                int mechanism)
+{
+    job->jobImageType = s->imageType;
+    job->transferActive = 0;
+    if ((s->functions & kFunctionScanAboveResolution) && s->imageType < 2)
+        s->imageType = 2;
+    if (s->functions & (kFunctionOnePassColorAligned | kFunctionOnePassColor))
+        s->imageType = 4;
+    int multiple = 1;
+    SelectPixelMultiple(ability, s, &multiple, &job->halftoneCode, productName, mechanism);
+    s->imageType = job->jobImageType;
+    return static_cast<DWORD>(multiple);
+}
+
+// The scanner's pixels and lines at the requested resolution.
+void SizeAtResolution(ScanSettings* s, JobInfo* job, DWORD m)
+{
+    const DWORD k = m < 4 ? m : 4;
+    s->cx = static_cast<WORD>(s->cx / k * k);
+    job->scanPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * s->resolution), m);
+    job->scanLines = static_cast<DWORD>(1ull * s->cy * s->resolution / 300);
+}
+
+// The resolution the scanner works at: it may work above the requested one
+// and the driver reduces, or at its maximum and the driver enlarges.
+void ChooseScanResolution(ScanSettings* s, ScanParameters* params, JobInfo* job, const ScannerAbility* ability,
+                          DWORD m)
+{
+    const WORD resolution = s->resolution;
+    const WORD optical = ability->opticalResolution;
+    if (s->descreenMode != 0 && optical > resolution) {
+        WORD scanResolution;
+        if (resolution < 250 && !(s->functions & kFunctionQualityDescreen) && s->descreenMode != 8) {
+            job->outputPixels = DownToMultiple(s->cx, m);
+            job->outputLines = s->cy;
+            scanResolution = optical < 300 ? optical : 300;
+        } else {
+            job->outputPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * optical), m);
+            job->outputLines = static_cast<DWORD>(1ull * s->cy * optical / 300);
+            scanResolution = optical;
+        }
+        params->xResolution = params->yResolution = scanResolution;
+        std::swap(job->scanPixels, job->outputPixels);
+        std::swap(job->scanLines, job->outputLines);
+        if (s->descreenMode == 8) {
+            job->scanPixels = job->outputPixels;
+            params->xResolution = resolution;
+        }
+    } else {
+        if (s->descreenMode != 0)
+            s->descreenMode = 9;
+        const BYTE type = s->imageType;
+        const WORD maxX = type <= 2 ? ability->maxXResolution : ability->maxColorXResolution;
+        const WORD maxY = type <= 2 ? ability->maxYResolution : ability->maxColorYResolution;
+        job->outputPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * maxX), m);
+        job->outputLines = RoundedDiv300(1ull * s->cy * maxY);
+        params->xResolution = maxX;
+        params->yResolution = maxY;
+        if (job->scanPixels > job->outputPixels) {
+            std::swap(job->scanPixels, job->outputPixels);
+        } else {
+            job->outputPixels = job->scanPixels;
+            params->xResolution = resolution;
+        }
+        if (job->scanLines > job->outputLines) {
+            std::swap(job->scanLines, job->outputLines);
+        } else {
+            job->outputLines = job->scanLines;
+            params->yResolution = resolution;
+        }
+    }
+}
+
+// A line-art or halftone image that must be resized is scanned in gray.
+int ChooseScanMode(const ScanSettings* s, const JobInfo* job)
+{
+    const BYTE type = s->imageType;
+    const bool sizesAgree = job->scanPixels == job->outputPixels && job->scanLines == job->outputLines;
+    int mode = (sizesAgree && !(s->functions & kFunctionScanAboveResolution)) || job->jobImageType >= 2 ? type : 2;
+    // The forced colour mode is how the scanner works, not what it delivers;
+    // an image type with no mode of its own stays without one and is refused.
+    if ((s->functions & (kFunctionOnePassColorAligned | kFunctionOnePassColor)) && type <= kLastImageType)
+        mode = 4;
+    return mode;
+}
+
+// Bytes per line, bits per pixel and inversion for the scan mode.
+void SetLineSizes(ScanSettings* s, ScanParameters* params, JobInfo* job, const ScannerAbility* ability, int mode,
+                  DWORD m)
+{
+    const BYTE type = s->imageType;
+    const WORD resolution = s->resolution;
+    switch (mode) {
+    case 0:
+    case 1:
+        job->scanPixels = DownToMultiple(job->scanPixels, m);
+        job->outputPixels = DownToMultiple(job->outputPixels, m);
+        job->scanBytesPerLine = job->scanPixels / 8;
+        // A resolution of 0 (from a damaged settings file) leaves no pixels;
+        // the size check refuses the job.
+        if (ability->opticalResolution >= resolution && resolution != 0)
+            s->cx = static_cast<WORD>(job->scanPixels * 300 / resolution);
+        job->outputBytesPerLine = job->scanBytesPerLine;
+        job->jobInvert = InvertBy(lineArtInvert, s->invertImage);
+        params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
+        params->passBits = 1;
+        s->bitsPerPixel = 1;
+        break;
+    case 2:
+        job->scanBytesPerLine = job->scanPixels;
+        if (type < 2) {
+            job->outputBytesPerLine = job->outputPixels / 8;
+            job->jobInvert = InvertBy(lineArtInvert, s->invertImage);
+            s->bitsPerPixel = 1;
+        } else {
+            job->outputBytesPerLine = job->outputPixels;
+            job->jobInvert = InvertBy(grayInvert, s->invertImage);
+            s->bitsPerPixel = 8;
+        }
+        params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
+        params->passBits = 8;
+        break;
+    case 3:
+    case 4:
+    case 5:
+        s->bitsPerPixel = mode == 5 ? 8 : 24;
+        params->passBits = s->onePassColor ? 24 : 8;
+        job->scanBytesPerLine = 3 * job->scanPixels;
+        if (type < 2) {
+            job->outputBytesPerLine = job->outputPixels / 8;
+            job->jobInvert = InvertBy(lineArtInvert, s->invertImage);
+            s->bitsPerPixel = 1;
+        } else if (type == 2) {
+            job->outputBytesPerLine = job->outputPixels;
+            job->jobInvert = InvertBy(grayInvert, s->invertImage);
+            s->bitsPerPixel = 8;
+        } else if (type == 5) {
+            // Palette colour is one index byte per pixel, whatever the scan.
+            job->outputBytesPerLine = job->outputPixels;
+            job->jobInvert = s->invertImage;
+            s->bitsPerPixel = 8;
+        } else if (type == 6) {
+            // 4-bit gray in a forced colour mode: delivered as in mode 6.
+            job->outputBytesPerLine = job->outputPixels / 2;
+            job->jobInvert = InvertBy(grayInvert, s->invertImage);
+            s->bitsPerPixel = 4;
+        } else {
+            job->outputBytesPerLine = 3 * job->outputPixels;
+            job->jobInvert = s->invertImage;
+        }
+        params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
+        break;
+    case 6:
+        job->scanBytesPerLine = job->scanPixels / 2;
+        job->outputBytesPerLine = job->outputPixels / 2;
+        job->jobInvert = InvertBy(grayInvert, s->invertImage);
+        params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
+        params->passBits = 4;
+        s->bitsPerPixel = 4;
+        break;
+    default:
+        // An image type the scanner has no mode for: no line sizes at all,
+        // so the job is refused instead of keeping the last job's.
+        job->scanBytesPerLine = job->outputBytesPerLine = 0;
+        params->pixelsPerLine = 0;
+        break;
+    }
+    params->lines = static_cast<WORD>(job->scanLines);
+}
+
+// The application receives whole bytes per line: a 1- or 4-bit image is no
+// wider than its bytes hold, or the driver would be asked for pixels the line
+// has no room for and the width announced would not be the one delivered.
+void FitPixelsToBytes(const ScanSettings* s, JobInfo* job)
+{
+    const DWORD pixelsInBytes = s->bitsPerPixel == 1   ? job->outputBytesPerLine * 8
+                                : s->bitsPerPixel == 4 ? job->outputBytesPerLine * 2
+                                                       : job->outputPixels;
+    if (job->outputPixels > pixelsInBytes)
+        job->outputPixels = pixelsInBytes;
+}
+
+// Text enhancement thresholds, for line art only.
+void ApplyTextEnhancement(ScanSettings* s, ScanParameters* params, const ScannerAbility* ability)
+{
+    if (!((ability->optionFlags & kAbilityTextEnhancement) && s->imageType == 0))
+        s->tet = 0;
+    ApplyThresholds(s, params, s->tet);
+}
+
+// One-pass scanners work through the green filter unless they say otherwise.
+void ChooseColorFilter(ScanSettings* s, const ScannerAbility* ability)
+{
+    if (s->onePassColor && !(ability->optionFlags & kAbilityNoGreenFilter) && s->colorFilter == 0)
+        s->colorFilter = 2;
+}
+
+void SetScanOptions(ScanSettings* s, ScanParameters* params, JobInfo* job, const ScannerAbility* ability)
+{
+    job->scanOptions = s->descreenMode | s->sharpenMode | s->extraScanOptions;
+    job->jobDescreen = s->descreenMode;
+    params->halftoneNumber = s->halftone;
+    if (s->diffusion && ability->opticalResolution < s->resolution)
+        s->diffusion = 0;
+    params->alwaysOne = 1;
+}
+
+// Too small for the scanner, or an image too small to deliver: when the
+// scanner works above the resolution the two sizes differ, and a resolution
+// that a damaged settings file wrapped to 0 or 1 leaves the scanner's lines
+// long but the image empty.
+bool TooSmall(const ScanParameters* params, const JobInfo* job)
+{
+    return params->lines < kMinimumSize || params->pixelsPerLine < kMinimumSize ||
+           job->outputLines < kMinimumSize || job->outputPixels < kMinimumSize;
+}
+
+void SetAreaAndResolutions(const ScanSettings* s, ScanParameters* params, const ScannerAbility* ability)
+{
+    params->spareA = 0;
+    params->width = s->cx;
+    params->length = s->cy;
+    params->left = s->x >= 8 ? static_cast<WORD>(s->x - 8) : 0;
+    params->top = s->y >= 8 ? static_cast<WORD>(s->y - 8) : 0;
+    params->colorFilter = s->colorFilter;
+    params->optionFlags |= kParamAlwaysSet;
+    if (!(ability->optionFlags & kAbilitySeparateXYResolutions)) {
+        const WORD smaller = params->xResolution < params->yResolution ? params->xResolution : params->yResolution;
+        params->xResolution = params->yResolution = smaller;
+    }
+}
+
+// The mode the driver scans in: palette colour as colour, 4-bit gray as gray.
+BYTE DriverScanMode(const ScanSettings* s, int mode)
+{
+    if (mode == 5)
+        mode = s->onePassColor ? 4 : 3;
+    if (s->imageType == 6)
+        mode = 2;
+    return static_cast<BYTE>(mode);
+}
+
+// The options the scanner asks for go back to it in the job's functions.
+void SetJobFunctions(ScanSettings* s, JobInfo* job, const ScannerAbility* ability)
+{
+    if (ability->optionFlags & kAbilityWantsScannerOption1)
+        s->functions |= kFunctionScannerOption1;
+    if (ability->optionFlags & kAbilityWantsScannerOption2)
+        s->functions |= kFunctionScannerOption2;
+    if (ability->optionFlags & kAbilityWantsScannerOption3)
+        s->functions |= kFunctionScannerOption3;
+    s->functions |= kFunctionDerivedJob;
+    job->jobFunctions = s->functions;
+}
+
 } // namespace
 
 void SelectPixelMultiple(ScannerAbility* ability, const ScanSettings* settings, int* multiple,
@@ -383,262 +681,31 @@ void SelectPixelMultiple(ScannerAbility* ability, const ScanSettings* settings, 
 int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, ScannerAbility* ability,
                   const char* productName, int uiInUse, int mechanism)
 {
-    const std::string_view product = Bounded(productName, sizeof(TW_STR32));
-
-    // 1. The model name of the scanner.
-    std::memset(s->modelName, 0, sizeof s->modelName);
-    std::memcpy(s->modelName, ability->modelName, sizeof ability->modelName);
-
-    // 2. What the UI plug-in stored for this page, on the record's scale.
-    if (uiInUse) {
-        const int page = s->scanMethod <= 1 ? 1 : static_cast<int>(s->scanPage);
-        LoadPageSettings(settingsPath, s, ability, page);
-        for (BYTE* field : {&s->masterBrightness, &s->redBrightness, &s->greenBrightness,
-                            &s->blueBrightness, &s->masterContrast, &s->redContrast,
-                            &s->greenContrast, &s->blueContrast})
-            *field = FromPluginScale(*field);
-    }
-
-    // 3. Scaling is done by the resolution.
-    s->resolution = static_cast<WORD>(static_cast<unsigned long long>(s->resolution) *
-                                      s->xScaleFactor / 100);
-    s->xScaleFactor = 100;
-    s->yScaleFactor = 100;
-
-    // 4. and 5. Tone fields the image type or colour magic do not use.
-    AdjustByImageType(s, product, mechanism);
-    if (s->colorMagician) {
-        SetBrightness(s, 100);
-        SetContrast(s, 100);
-        SetHighlight(s, 255);
-        SetShadow(s, 0);
-        SetGamma(s, 100);
-        s->intensity = 0;
-        s->angle = 0;
-        s->saturation = 100;
-    }
-
-    // 6. Quality mode.
+    CopyModelName(s, ability);
+    if (uiInUse)
+        LoadStoredPage(s, ability);
+    ScaleByResolution(s);
+    AdjustByImageType(s, Bounded(productName, sizeof(TW_STR32)), mechanism);
+    NeutralTonesForColorMagic(s);
     ApplyQualityRules(s, ability);
 
-    // 7. to 10. Halftone code and pixel multiple, chosen by the type the
-    // scanner really works in.
-    job->jobImageType = s->imageType;
-    job->transferActive = 0;
-    if ((s->functions & kFunctionScanAboveResolution) && s->imageType < 2)
-        s->imageType = 2;
-    if (s->functions & (kFunctionOnePassColorAligned | kFunctionOnePassColor))
-        s->imageType = 4;
-    int multiple = 1;
-    SelectPixelMultiple(ability, s, &multiple, &job->halftoneCode, productName, mechanism);
-    s->imageType = job->jobImageType;
-    const DWORD m = static_cast<DWORD>(multiple);
-    const BYTE type = s->imageType;
+    const DWORD m = SelectHalftoneAndMultiple(s, job, ability, productName, mechanism);
+    SizeAtResolution(s, job, m);
+    ChooseScanResolution(s, params, job, ability, m);
+    const int mode = ChooseScanMode(s, job);
+    SetLineSizes(s, params, job, ability, mode, m);
+    FitPixelsToBytes(s, job);
 
-    // 11. and 12. Sizes at the requested resolution.
-    const DWORD k = m < 4 ? m : 4;
-    s->cx = static_cast<WORD>(s->cx / k * k);
-    const WORD resolution = s->resolution;
-    const WORD optical = ability->opticalResolution;
-    job->scanPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * resolution), m);
-    job->scanLines = static_cast<DWORD>(1ull * s->cy * resolution / 300);
-
-    // 13. What the scanner can do: it may work at a higher resolution and
-    // the driver reduces, or at its maximum and the driver enlarges.
-    if (s->descreenMode != 0 && optical > resolution) {
-        WORD scanResolution;
-        if (resolution < 250 && !(s->functions & kFunctionQualityDescreen) && s->descreenMode != 8) {
-            job->outputPixels = DownToMultiple(s->cx, m);
-            job->outputLines = s->cy;
-            scanResolution = optical < 300 ? optical : 300;
-        } else {
-            job->outputPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * optical), m);
-            job->outputLines = static_cast<DWORD>(1ull * s->cy * optical / 300);
-            scanResolution = optical;
-        }
-        params->xResolution = params->yResolution = scanResolution;
-        std::swap(job->scanPixels, job->outputPixels);
-        std::swap(job->scanLines, job->outputLines);
-        if (s->descreenMode == 8) {
-            job->scanPixels = job->outputPixels;
-            params->xResolution = resolution;
-        }
-    } else {
-        if (s->descreenMode != 0)
-            s->descreenMode = 9;
-        const WORD maxX = type <= 2 ? ability->maxXResolution : ability->maxColorXResolution;
-        const WORD maxY = type <= 2 ? ability->maxYResolution : ability->maxColorYResolution;
-        job->outputPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * maxX), m);
-        job->outputLines = RoundedDiv300(1ull * s->cy * maxY);
-        params->xResolution = maxX;
-        params->yResolution = maxY;
-        if (job->scanPixels > job->outputPixels) {
-            std::swap(job->scanPixels, job->outputPixels);
-        } else {
-            job->outputPixels = job->scanPixels;
-            params->xResolution = resolution;
-        }
-        if (job->scanLines > job->outputLines) {
-            std::swap(job->scanLines, job->outputLines);
-        } else {
-            job->outputLines = job->scanLines;
-            params->yResolution = resolution;
-        }
-    }
-
-    // 14. Scan mode: a line-art or halftone image that must be resized is
-    // scanned in gray.
-    const bool sizesAgree = job->scanPixels == job->outputPixels && job->scanLines == job->outputLines;
-    int mode = (sizesAgree && !(s->functions & kFunctionScanAboveResolution)) || job->jobImageType >= 2 ? type : 2;
-    // The forced colour mode is how the scanner works, not what it delivers;
-    // an image type with no mode of its own stays without one and is refused.
-    if ((s->functions & (kFunctionOnePassColorAligned | kFunctionOnePassColor)) && type <= kLastImageType)
-        mode = 4;
-
-    // 15. Line sizes by mode.
-    switch (mode) {
-    case 0:
-    case 1:
-        job->scanPixels = DownToMultiple(job->scanPixels, m);
-        job->outputPixels = DownToMultiple(job->outputPixels, m);
-        job->scanBytesPerLine = job->scanPixels / 8;
-        // A resolution of 0 (from a damaged settings file) leaves no pixels;
-        // the size check below refuses the job.
-        if (optical >= resolution && resolution != 0)
-            s->cx = static_cast<WORD>(job->scanPixels * 300 / resolution);
-        job->outputBytesPerLine = job->scanBytesPerLine;
-        job->jobInvert = InvertBy(lineArtInvert, s->invertImage);
-        params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
-        params->passBits = 1;
-        s->bitsPerPixel = 1;
-        break;
-    case 2:
-        job->scanBytesPerLine = job->scanPixels;
-        if (type < 2) {
-            job->outputBytesPerLine = job->outputPixels / 8;
-            job->jobInvert = InvertBy(lineArtInvert, s->invertImage);
-            s->bitsPerPixel = 1;
-        } else {
-            job->outputBytesPerLine = job->outputPixels;
-            job->jobInvert = InvertBy(grayInvert, s->invertImage);
-            s->bitsPerPixel = 8;
-        }
-        params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
-        params->passBits = 8;
-        break;
-    case 3:
-    case 4:
-    case 5:
-        s->bitsPerPixel = mode == 5 ? 8 : 24;
-        params->passBits = s->onePassColor ? 24 : 8;
-        job->scanBytesPerLine = 3 * job->scanPixels;
-        if (type < 2) {
-            job->outputBytesPerLine = job->outputPixels / 8;
-            job->jobInvert = InvertBy(lineArtInvert, s->invertImage);
-            s->bitsPerPixel = 1;
-        } else if (type == 2) {
-            job->outputBytesPerLine = job->outputPixels;
-            job->jobInvert = InvertBy(grayInvert, s->invertImage);
-            s->bitsPerPixel = 8;
-        } else if (type == 5) {
-            // Palette colour is one index byte per pixel, whatever the scan.
-            job->outputBytesPerLine = job->outputPixels;
-            job->jobInvert = s->invertImage;
-            s->bitsPerPixel = 8;
-        } else if (type == 6) {
-            // 4-bit gray in a forced colour mode: delivered as in mode 6.
-            job->outputBytesPerLine = job->outputPixels / 2;
-            job->jobInvert = InvertBy(grayInvert, s->invertImage);
-            s->bitsPerPixel = 4;
-        } else {
-            job->outputBytesPerLine = 3 * job->outputPixels;
-            job->jobInvert = s->invertImage;
-        }
-        params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
-        break;
-    case 6:
-        job->scanBytesPerLine = job->scanPixels / 2;
-        job->outputBytesPerLine = job->outputPixels / 2;
-        job->jobInvert = InvertBy(grayInvert, s->invertImage);
-        params->pixelsPerLine = static_cast<WORD>(job->scanPixels);
-        params->passBits = 4;
-        s->bitsPerPixel = 4;
-        break;
-    default:
-        // An image type the scanner has no mode for: no line sizes at all,
-        // so the job is refused below instead of keeping the last job's.
-        job->scanBytesPerLine = job->outputBytesPerLine = 0;
-        params->pixelsPerLine = 0;
-        break;
-    }
-
-    // The application receives whole bytes per line: a 1- or 4-bit image is
-    // no wider than its bytes hold, or the driver would be asked for pixels
-    // the line has no room for and the width announced would not be the one
-    // delivered.
-    const DWORD pixelsInBytes = s->bitsPerPixel == 1   ? job->outputBytesPerLine * 8
-                                : s->bitsPerPixel == 4 ? job->outputBytesPerLine * 2
-                                                       : job->outputPixels;
-    if (job->outputPixels > pixelsInBytes)
-        job->outputPixels = pixelsInBytes;
-
-    // 16. and 17. Text enhancement thresholds, for line art only.
-    if (!((ability->optionFlags & kAbilityTextEnhancement) && type == 0))
-        s->tet = 0;
-    ApplyThresholds(s, params, s->tet);
-
-    // 18. and 19. Colour filter and tone channels.
-    if (s->onePassColor && !(ability->optionFlags & kAbilityNoGreenFilter) && s->colorFilter == 0)
-        s->colorFilter = 2;
+    ApplyTextEnhancement(s, params, ability);
+    ChooseColorFilter(s, ability);
     SelectChannel(s);
-
-    // 20. Options.
-    job->scanOptions = s->descreenMode | s->sharpenMode | s->extraScanOptions;
-    job->jobDescreen = s->descreenMode;
-    params->halftoneNumber = s->halftone;
-    if (s->diffusion && optical < resolution)
-        s->diffusion = 0;
-    params->alwaysOne = 1;
-
-    // 21. Too small for the scanner, or an image too small to deliver: when
-    // the scanner works above the resolution the two sizes differ, and a
-    // resolution that a damaged settings file wrapped to 0 or 1 leaves the
-    // scanner's lines long but the image empty.
-    params->lines = static_cast<WORD>(job->scanLines);
-    if (params->lines < kMinimumSize || params->pixelsPerLine < kMinimumSize ||
-        job->outputLines < kMinimumSize || job->outputPixels < kMinimumSize)
+    SetScanOptions(s, params, job, ability);
+    if (TooSmall(params, job))
         return kResultAreaTooSmall;
 
-    // 22. Area and resolutions.
-    params->spareA = 0;
-    params->width = s->cx;
-    params->length = s->cy;
-    params->left = s->x >= 8 ? static_cast<WORD>(s->x - 8) : 0;
-    params->top = s->y >= 8 ? static_cast<WORD>(s->y - 8) : 0;
-    params->colorFilter = s->colorFilter;
-    params->optionFlags |= kParamAlwaysSet;
-    if (!(ability->optionFlags & kAbilitySeparateXYResolutions)) {
-        const WORD smaller = params->xResolution < params->yResolution ? params->xResolution
-                                                                       : params->yResolution;
-        params->xResolution = params->yResolution = smaller;
-    }
-
-    // 23. The mode the driver scans in.
-    if (mode == 5)
-        mode = s->onePassColor ? 4 : 3;
-    if (type == 6)
-        mode = 2;
-    params->scanMode = static_cast<BYTE>(mode);
-
-    // 24. Job options.
-    if (ability->optionFlags & kAbilityWantsScannerOption1)
-        s->functions |= kFunctionScannerOption1;
-    if (ability->optionFlags & kAbilityWantsScannerOption2)
-        s->functions |= kFunctionScannerOption2;
-    if (ability->optionFlags & kAbilityWantsScannerOption3)
-        s->functions |= kFunctionScannerOption3;
-    s->functions |= kFunctionDerivedJob;
-    job->jobFunctions = s->functions;
+    SetAreaAndResolutions(s, params, ability);
+    params->scanMode = DriverScanMode(s, mode);
+    SetJobFunctions(s, job, ability);
     return kResultOk;
 }
 
