@@ -596,7 +596,8 @@ TEST_F(SimpleActionsTest, PaperPollingFollowsTheScanSourceChosen)
     EXPECT_EQ(Count("DoPaperFeed()"), 0);
 }
 
-TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
+// The tests below open on a sheet-fed scanner, where the paper buttons show.
+TEST_F(SimpleActionsTest, PaperButtonsSetTheAreaAndTurnAutoSizeOff)
 {
     HWND dialog = Open("0x00300109", "64");
     ASSERT_NE(dialog, nullptr);
@@ -617,7 +618,12 @@ TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
         EXPECT_FALSE(Down(dialog, IDC_AUTOSIZE));
         EXPECT_NE(lastChangeTick, 0u);
     }
+}
 
+TEST_F(SimpleActionsTest, TheUnitButtonCyclesThroughThreeUnits)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     const BYTE unit = dialogSettings.unit;
     std::vector<int> units;
     for (int i = 0; i < 3; ++i) {
@@ -627,18 +633,40 @@ TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
     EXPECT_EQ(dialogSettings.unit, unit);
     EXPECT_EQ(units.size(), 3u);
     EXPECT_NE(units[0], units[1]);
+}
 
+TEST_F(SimpleActionsTest, DescreenDownIsMode3AndUpIsOff)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     Press(dialog, IDC_DESCREEN);
     EXPECT_EQ(dialogSettings.descreenMode, 3);
     Press(dialog, IDC_DESCREEN, 0);
     EXPECT_EQ(dialogSettings.descreenMode, 0);
+}
+
+TEST_F(SimpleActionsTest, InvertSetsTheInversion)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     Press(dialog, IDC_INVERT);
     EXPECT_EQ(dialogSettings.invertImage, 1u);
+}
+
+TEST_F(SimpleActionsTest, AutoRangeUpPutsHighlightAndShadowBack)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     dialogSettings.masterHighlight = dialogSettings.redShadow = 77;
     Press(dialog, IDC_AUTORANGE, 0);
     EXPECT_EQ(dialogSettings.masterHighlight, 255);
     EXPECT_EQ(dialogSettings.redShadow, 0);
+}
 
+TEST_F(SimpleActionsTest, SpeedAndQualityTellTheScannerOnlyOfAChange)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     calls.clear();
     dialogSettings.scanSpeed = 1;
     Press(dialog, IDC_SPEED);
@@ -648,12 +676,33 @@ TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
     Press(dialog, IDC_QUALITY);
     EXPECT_EQ(dialogSettings.scanSpeed, 1);
     Press(dialog, IDC_QUALITY, 0); // left up: nothing
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetSpeedMode(0)", "SetSpeedMode(1)"}));
+}
+
+TEST_F(SimpleActionsTest, CalibrationCallsTheScannersCalibration)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
+    calls.clear();
     Command(dialog, IDC_CALIBRATION);
+    EXPECT_EQ(calls, (std::vector<std::string>{"DoCalibration(0, 1, 8)"}));
+}
+
+TEST_F(SimpleActionsTest, TheServicePortCyclesThroughFourPortsAndOff)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
+    calls.clear();
     for (int i = 0; i < 6; ++i)
         Command(dialog, IDC_SERVICE_PORT);
-    EXPECT_EQ(calls, (std::vector<std::string>{"SetSpeedMode(0)", "SetSpeedMode(1)", "DoCalibration(0, 1, 8)",
-                                               "SetPrintPortMode(1)", "SetPrintPortMode(2)", "SetPrintPortMode(3)",
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetPrintPortMode(1)", "SetPrintPortMode(2)", "SetPrintPortMode(3)",
                                                "SetPrintPortMode(4)", "SetPrintPortMode(0)", "SetPrintPortMode(1)"}));
+}
+
+TEST_F(SimpleActionsTest, TheServiceReportIsWritten)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     files.push_back(WindowsFile("\\kmreport.txt"));
     Command(dialog, IDC_SERVICE_REPORT);
     EXPECT_TRUE(PathExists(WindowsFile("\\kmreport.txt")));
