@@ -1025,18 +1025,26 @@ TEST_F(SimpleActionsTest, AutoSizeAfterThePrescanFileVanishedKeepsTheDialog)
     EXPECT_TRUE(IsWindow(dialog));
 }
 
-TEST_F(SimpleActionsTest, ExitWhileTimersArePendingAndDuringAPrescan)
+TEST_F(SimpleActionsTest, ExitDuringAPrescanKeepsTheDialog)
 {
     HWND dialog = Open("0x00300109", "64");
     ASSERT_NE(dialog, nullptr);
     dialogSettings.cx = dialogSettings.cy = 900;
     Command(dialog, IDC_SCAN); // timer 1042 pending too
     ASSERT_EQ(scanInProgress, 1);
-    // A prescan running: the dialog stays.
     prescanInProgress = 1;
     Command(dialog, IDC_EXIT);
     EXPECT_TRUE(IsWindow(dialog));
     prescanInProgress = 0;
+}
+
+TEST_F(SimpleActionsTest, ExitWhileTimersArePendingClosesTheDialogAndItsTimers)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
+    dialogSettings.cx = dialogSettings.cy = 900;
+    Command(dialog, IDC_SCAN); // timer 1042 pending too
+    ASSERT_EQ(scanInProgress, 1);
     Sleep(300);
     Command(dialog, IDC_EXIT);
     EXPECT_FALSE(IsWindow(dialog));
@@ -1088,43 +1096,97 @@ INT_PTR RunGamma(HWND dialog, std::function<void(HWND)> script)
     return CommandDispatch(dialog, WM_COMMAND, IDC_GAMMA, 0);
 }
 
-TEST_F(SimpleActionsTest, GammaShowsMovesCancelsAndConfirms)
+void SetGammas(WORD gamma)
+{
+    dialogSettings.masterGammaValue = dialogSettings.redGammaValue = dialogSettings.greenGammaValue =
+        dialogSettings.blueGammaValue = gamma;
+}
+
+void ScrollGamma(HWND gamma, WPARAM how)
+{
+    SendMessageA(gamma, WM_HSCROLL, how, reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
+}
+
+// The gamma tests open a gray dialog whose gammas are 1.40.
+TEST_F(SimpleActionsTest, TheGammaDialogShowsTheGammaUnderItsCaption)
 {
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
     Press(dialog, IDC_GRAY);
-    dialogSettings.masterGammaValue = dialogSettings.redGammaValue = dialogSettings.greenGammaValue =
-        dialogSettings.blueGammaValue = 140;
-    std::string shown, afterPage, caption;
+    SetGammas(140);
+    std::string shown, caption;
     int position = 0;
-    bool marked = false;
-    INT_PTR result = RunGamma(dialog, [&](HWND gamma) {
+    RunGamma(dialog, [&](HWND gamma) {
         shown = GammaText(gamma);
         position = GetScrollPos(GetDlgItem(gamma, IDC_GAMMA_SLIDER), SB_CTL);
         char text[64] = "";
         GetWindowTextA(gamma, text, sizeof text);
         caption = text;
-        SendMessageA(gamma, WM_HSCROLL, SB_PAGERIGHT, reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
+        SendMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(shown, "1.40");
+    EXPECT_EQ(position, 140);
+    EXPECT_EQ(caption, "SET GAMMA VALUE");
+}
+
+TEST_F(SimpleActionsTest, AGammaPageIsATenth)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, IDC_GRAY);
+    SetGammas(140);
+    std::string afterPage;
+    RunGamma(dialog, [&](HWND gamma) {
+        ScrollGamma(gamma, SB_PAGERIGHT);
         afterPage = GammaText(gamma);
+        SendMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(afterPage, "1.50");
+}
+
+TEST_F(SimpleActionsTest, AGammaMoveMarksThePreviewForTheTimersRefresh)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, IDC_GRAY);
+    SetGammas(140);
+    bool marked = false;
+    RunGamma(dialog, [&](HWND gamma) {
         previewArea.areaChanged = 0;
         lastChangeTick = 0;
-        SendMessageA(gamma, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 300),
-                     reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
+        ScrollGamma(gamma, MAKEWPARAM(SB_THUMBTRACK, 300));
         marked = previewArea.areaChanged == 1 && lastChangeTick != 0;
         SendMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
     });
+    EXPECT_TRUE(marked) << "a move marks the preview for the timer's refresh";
+}
+
+TEST_F(SimpleActionsTest, CancellingTheGammaDialogKeepsTheGammas)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, IDC_GRAY);
+    SetGammas(140);
+    const INT_PTR result = RunGamma(dialog, [&](HWND gamma) {
+        ScrollGamma(gamma, SB_PAGERIGHT);
+        ScrollGamma(gamma, MAKEWPARAM(SB_THUMBTRACK, 300));
+        SendMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
+    });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(shown, "1.40");
-    EXPECT_EQ(position, 140);
-    EXPECT_EQ(afterPage, "1.50");
-    EXPECT_EQ(caption, "SET GAMMA VALUE");
     for (WORD g : {dialogSettings.masterGammaValue, dialogSettings.redGammaValue, dialogSettings.greenGammaValue,
                    dialogSettings.blueGammaValue})
         EXPECT_EQ(g, 140);
-    EXPECT_TRUE(marked) << "a move marks the preview for the timer's refresh";
+}
 
-    result = RunGamma(dialog, [&](HWND gamma) {
-        SendMessageA(gamma, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
+TEST_F(SimpleActionsTest, ConfirmingTheGammaDialogSetsAllFourGammas)
+{
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, IDC_GRAY);
+    SetGammas(140);
+    std::string shown;
+    const INT_PTR result = RunGamma(dialog, [&](HWND gamma) {
+        ScrollGamma(gamma, SB_RIGHT);
         shown = GammaText(gamma);
         SendMessageA(gamma, WM_COMMAND, IDOK, 0);
     });
