@@ -143,6 +143,17 @@ void SetGamma(ScanSettings* s, WORD value)
     s->masterGammaValue = s->redGammaValue = s->greenGammaValue = s->blueGammaValue = value;
 }
 
+// Highlight, shadow and gamma neutral, no intensity, angle or saturation change.
+void FlattenToneCurve(ScanSettings* s)
+{
+    SetHighlight(s, 255);
+    SetShadow(s, 0);
+    SetGamma(s, 100);
+    s->intensity = 0;
+    s->angle = 0;
+    s->saturation = 100;
+}
+
 // The UI plug-in stores brightness and contrast on 50..150; the record works
 // on 0..200.
 BYTE FromPluginScale(BYTE value)
@@ -157,15 +168,10 @@ void AdjustByImageType(ScanSettings* s, std::string_view product, int mechanism)
         SetContrast(s, 100);
         [[fallthrough]];
     case 1:
-        SetHighlight(s, 255);
-        SetShadow(s, 0);
-        SetGamma(s, 100);
-        s->intensity = 0;
-        s->angle = 0;
+        FlattenToneCurve(s);
         s->sharpenMode = 0;
         s->descreenMode = 0;
         s->colorMagician = 0;
-        s->saturation = 100;
         if (StartsWith(product, kPhotoExpress))
             lineArtInvert = mechanism == TWSX_MEMORY ? 1 : 0;
         break;
@@ -331,12 +337,7 @@ void NeutralTonesForColorMagic(ScanSettings* s)
         return;
     SetBrightness(s, 100);
     SetContrast(s, 100);
-    SetHighlight(s, 255);
-    SetShadow(s, 0);
-    SetGamma(s, 100);
-    s->intensity = 0;
-    s->angle = 0;
-    s->saturation = 100;
+    FlattenToneCurve(s);
 }
 
 // The halftone code and the pixel multiple, chosen by the type the scanner

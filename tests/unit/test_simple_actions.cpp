@@ -354,6 +354,28 @@ protected:
         return CreateSimpleDialog(nullptr);
     }
 
+    HWND OpenAndScan()
+    {
+        HWND dialog = Open("0x00300109", "64");
+        if (!dialog)
+            return nullptr;
+        dialogSettings.cx = dialogSettings.cy = 900;
+        Command(dialog, IDC_SCAN);
+        return dialog;
+    }
+
+    // A gray dialog whose four gammas are 1.40.
+    HWND OpenGrayAtGamma140()
+    {
+        HWND dialog = Open();
+        if (!dialog)
+            return nullptr;
+        Press(dialog, IDC_GRAY);
+        dialogSettings.masterGammaValue = dialogSettings.redGammaValue = dialogSettings.greenGammaValue =
+            dialogSettings.blueGammaValue = 140;
+        return dialog;
+    }
+
     // A click on a picture button as the user makes it: its state changes,
     // then the dialog hears of it.
     void Press(HWND dialog, int id, int down = 1)
@@ -1025,12 +1047,12 @@ TEST_F(SimpleActionsTest, AutoSizeAfterThePrescanFileVanishedKeepsTheDialog)
     EXPECT_TRUE(IsWindow(dialog));
 }
 
+// The exit tests scan on a sheet-fed scanner first: the scan lock's timer
+// 1042 is pending too.
 TEST_F(SimpleActionsTest, ExitDuringAPrescanKeepsTheDialog)
 {
-    HWND dialog = Open("0x00300109", "64");
+    HWND dialog = OpenAndScan();
     ASSERT_NE(dialog, nullptr);
-    dialogSettings.cx = dialogSettings.cy = 900;
-    Command(dialog, IDC_SCAN); // timer 1042 pending too
     ASSERT_EQ(scanInProgress, 1);
     prescanInProgress = 1;
     Command(dialog, IDC_EXIT);
@@ -1040,10 +1062,8 @@ TEST_F(SimpleActionsTest, ExitDuringAPrescanKeepsTheDialog)
 
 TEST_F(SimpleActionsTest, ExitWhileTimersArePendingClosesTheDialogAndItsTimers)
 {
-    HWND dialog = Open("0x00300109", "64");
+    HWND dialog = OpenAndScan();
     ASSERT_NE(dialog, nullptr);
-    dialogSettings.cx = dialogSettings.cy = 900;
-    Command(dialog, IDC_SCAN); // timer 1042 pending too
     ASSERT_EQ(scanInProgress, 1);
     Sleep(300);
     Command(dialog, IDC_EXIT);
@@ -1096,24 +1116,15 @@ INT_PTR RunGamma(HWND dialog, std::function<void(HWND)> script)
     return CommandDispatch(dialog, WM_COMMAND, IDC_GAMMA, 0);
 }
 
-void SetGammas(WORD gamma)
-{
-    dialogSettings.masterGammaValue = dialogSettings.redGammaValue = dialogSettings.greenGammaValue =
-        dialogSettings.blueGammaValue = gamma;
-}
-
 void ScrollGamma(HWND gamma, WPARAM how)
 {
     SendMessageA(gamma, WM_HSCROLL, how, reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
 }
 
-// The gamma tests open a gray dialog whose gammas are 1.40.
 TEST_F(SimpleActionsTest, TheGammaDialogShowsTheGammaUnderItsCaption)
 {
-    HWND dialog = Open();
+    HWND dialog = OpenGrayAtGamma140();
     ASSERT_NE(dialog, nullptr);
-    Press(dialog, IDC_GRAY);
-    SetGammas(140);
     std::string shown, caption;
     int position = 0;
     RunGamma(dialog, [&](HWND gamma) {
@@ -1131,10 +1142,8 @@ TEST_F(SimpleActionsTest, TheGammaDialogShowsTheGammaUnderItsCaption)
 
 TEST_F(SimpleActionsTest, AGammaPageIsATenth)
 {
-    HWND dialog = Open();
+    HWND dialog = OpenGrayAtGamma140();
     ASSERT_NE(dialog, nullptr);
-    Press(dialog, IDC_GRAY);
-    SetGammas(140);
     std::string afterPage;
     RunGamma(dialog, [&](HWND gamma) {
         ScrollGamma(gamma, SB_PAGERIGHT);
@@ -1146,10 +1155,8 @@ TEST_F(SimpleActionsTest, AGammaPageIsATenth)
 
 TEST_F(SimpleActionsTest, AGammaMoveMarksThePreviewForTheTimersRefresh)
 {
-    HWND dialog = Open();
+    HWND dialog = OpenGrayAtGamma140();
     ASSERT_NE(dialog, nullptr);
-    Press(dialog, IDC_GRAY);
-    SetGammas(140);
     bool marked = false;
     RunGamma(dialog, [&](HWND gamma) {
         previewArea.areaChanged = 0;
@@ -1163,10 +1170,8 @@ TEST_F(SimpleActionsTest, AGammaMoveMarksThePreviewForTheTimersRefresh)
 
 TEST_F(SimpleActionsTest, CancellingTheGammaDialogKeepsTheGammas)
 {
-    HWND dialog = Open();
+    HWND dialog = OpenGrayAtGamma140();
     ASSERT_NE(dialog, nullptr);
-    Press(dialog, IDC_GRAY);
-    SetGammas(140);
     const INT_PTR result = RunGamma(dialog, [&](HWND gamma) {
         ScrollGamma(gamma, SB_PAGERIGHT);
         ScrollGamma(gamma, MAKEWPARAM(SB_THUMBTRACK, 300));
@@ -1180,10 +1185,8 @@ TEST_F(SimpleActionsTest, CancellingTheGammaDialogKeepsTheGammas)
 
 TEST_F(SimpleActionsTest, ConfirmingTheGammaDialogSetsAllFourGammas)
 {
-    HWND dialog = Open();
+    HWND dialog = OpenGrayAtGamma140();
     ASSERT_NE(dialog, nullptr);
-    Press(dialog, IDC_GRAY);
-    SetGammas(140);
     std::string shown;
     const INT_PTR result = RunGamma(dialog, [&](HWND gamma) {
         ScrollGamma(gamma, SB_RIGHT);
