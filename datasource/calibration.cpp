@@ -13,11 +13,10 @@
 namespace {
 
 constexpr int kCalibrationTextMax = 129;
-constexpr DWORD kCalibratesOnSheet = 1u << 8;
 
 bool CalibratesOnSheet()
 {
-    if (scannerAbility.optionFlags & kCalibratesOnSheet)
+    if (scannerAbility.optionFlags & kAbilityCalibratesOnSheet)
         return true;
     for (const char* prefix : {"KM36", "KM210X", "KM7D"})
         if (BasicModelBegins(prefix))

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr DWORD kCalibrateBeforeScan = 1u << 9;
-constexpr BYTE kOnePassColor = 1u << 5;
 
 // The manager that loaded the source is the one the application has loaded:
 // the TWAIN Working Group's TWAINDSM.dll, or TWAIN_32.DLL from wherever the
@@ -104,7 +102,7 @@ void FitScanArea()
 
 bool CalibratesBeforeScan()
 {
-    return (scannerAbility.optionFlags & kCalibrateBeforeScan) || BasicModelBegins("KM210XCS") ||
+    return (scannerAbility.optionFlags & kAbilityCalibrateBeforeScan) || BasicModelBegins("KM210XCS") ||
            (BasicModelBegins("KM210C") && !BasicModelBegins("KM210CS"));
 }
 
@@ -130,7 +128,7 @@ extern "C" int WINAPI NotifyXferReady()
     // counter starts again at the first.
     pageCount = static_cast<int>(preparedPages);
     settings.scanPage = 1;
-    settings.onePassColor = (basicAbility.colorFlags & kOnePassColor) ? 1 : 0;
+    settings.onePassColor = (basicAbility.colorFlags & kColorOnePass) ? 1 : 0;
 
     // The application may ask for the image while the notification runs.
     sourceState = kStateXferReady;

@@ -13,26 +13,6 @@
 
 namespace {
 
-// Option bits of ScanSettings.functions.
-// 0x04 and 0x10 both make the scanner work in its one-pass colour mode.
-constexpr DWORD kFunctionColorModeA = 0x04;
-constexpr DWORD kFunctionReduce = 0x08; // the scanner works above the resolution
-constexpr DWORD kFunctionColorModeB = 0x10;
-constexpr DWORD kFunctionQualityDescreen = 0x40;
-constexpr DWORD kFunctionAlways = 0x80;
-
-// Bits of ScannerAbility.optionFlags.
-constexpr DWORD kAbilityNoGreenFilter = 1u << 4;
-constexpr DWORD kAbilityTextEnhancement = 1u << 7;
-constexpr DWORD kAbilityOption22 = 1u << 22;
-constexpr DWORD kAbilityOption24 = 1u << 24;
-constexpr DWORD kAbilityOption25 = 1u << 25;
-constexpr DWORD kAbilityOwnResolutions = 1u << 26;
-
-// Bits of ScanParameters.optionFlags.
-constexpr WORD kParamThresholds = 0x80;
-constexpr WORD kParamAlways = 0x9000;
-
 constexpr int kMinimumSize = 64; // pixels and lines
 constexpr BYTE kLastImageType = 6; // 0 line art ... 6 four-bit gray
 
@@ -163,6 +143,17 @@ void SetGamma(ScanSettings* s, WORD value)
     s->masterGammaValue = s->redGammaValue = s->greenGammaValue = s->blueGammaValue = value;
 }
 
+// Highlight, shadow and gamma neutral, no intensity, angle or saturation change.
+void FlattenToneCurve(ScanSettings* s)
+{
+    SetHighlight(s, 255);
+    SetShadow(s, 0);
+    SetGamma(s, 100);
+    s->intensity = 0;
+    s->angle = 0;
+    s->saturation = 100;
+}
+
 // The UI plug-in stores brightness and contrast on 50..150; the record works
 // on 0..200.
 BYTE FromPluginScale(BYTE value)
@@ -177,15 +168,10 @@ void AdjustByImageType(ScanSettings* s, std::string_view product, int mechanism)
         SetContrast(s, 100);
         [[fallthrough]];
     case 1:
-        SetHighlight(s, 255);
-        SetShadow(s, 0);
-        SetGamma(s, 100);
-        s->intensity = 0;
-        s->angle = 0;
+        FlattenToneCurve(s);
         s->sharpenMode = 0;
         s->descreenMode = 0;
         s->colorMagician = 0;
-        s->saturation = 100;
         if (StartsWith(product, kPhotoExpress))
             lineArtInvert = mechanism == TWSX_MEMORY ? 1 : 0;
         break;
@@ -224,7 +210,7 @@ void ApplyQualityRules(ScanSettings* s, const ScannerAbility* ability)
         if (s->imageType == 1)
             SetGamma(s, 160);
         if (optical > resolution)
-            s->functions |= kFunctionReduce;
+            s->functions |= kFunctionScanAboveResolution;
         if (s->descreenMode == 0 && optical != resolution &&
             (s->imageType != 0 || optical > resolution)) {
             s->functions |= kFunctionQualityDescreen;
@@ -246,7 +232,7 @@ void ApplyThresholds(ScanSettings* s, ScanParameters* params, BYTE tet)
         params->brightnessHighThreshold = high;
         params->brightnessLowThreshold = low;
         params->edgeThreshold = edge;
-        params->optionFlags |= kParamThresholds;
+        params->optionFlags |= kParamThresholdsInUse;
         s->masterContrast = 100;
         s->masterShadow = 0;
         s->masterHighlight = 255;
@@ -256,7 +242,7 @@ void ApplyThresholds(ScanSettings* s, ScanParameters* params, BYTE tet)
     if (preset == 0) {
         params->saturationThreshold = params->brightnessHighThreshold = 0;
         params->brightnessLowThreshold = params->edgeThreshold = 0;
-        params->optionFlags &= static_cast<WORD>(~kParamThresholds);
+        params->optionFlags &= static_cast<WORD>(~kParamThresholdsInUse);
     } else if (preset == kTetFromFile) {
         const char* file = settingsPath;
         auto low8 = [&](const char* key) { return static_cast<BYTE>(ReadInt(file, "1", key, 0)); };
@@ -319,152 +305,74 @@ DWORD InvertBy(int flag, DWORD invertImage)
     return flag ? (invertImage ? 0 : 1) : invertImage;
 }
 
-} // namespace
-
-void SelectPixelMultiple(ScannerAbility* ability, const ScanSettings* settings, int* multiple,
-                         BYTE* halftoneCode, const char* productName, int mechanism)
+// The first 20 bytes of the scanner's model name, the rest cleared.
+void CopyModelName(ScanSettings* s, const ScannerAbility* ability)
 {
-    const std::string_view product = Bounded(productName, sizeof(TW_STR32));
-    const BYTE halftone = settings->halftone;
-
-    if (ability->recordFlags & 1) {
-        // The scanner's own table is indexed from halftone 1; a number outside
-        // it (0 with line art or diffusion) has no pattern.
-        *halftoneCode = halftone >= 1 && halftone <= sizeof ability->halftoneCodes
-                            ? ability->halftoneCodes[halftone - 1]
-                            : 0;
-    } else {
-        const std::string_view model = Bounded(settings->modelName, sizeof settings->modelName);
-        const std::array<BYTE, 7>* codes = &kHalftoneOther;
-        for (const HalftoneModel& entry : kHalftoneModels) {
-            if (StartsWithAny(model, entry.prefixes)) {
-                codes = &entry.codes;
-                break;
-            }
-        }
-        *halftoneCode = halftone < codes->size() ? (*codes)[halftone] : 0;
-
-        const double firmware = FirmwareNumber(ability);
-        const std::array<BYTE, 4>* align = &kAlignmentOther;
-        for (const AlignmentModel& entry : kAlignmentModels) {
-            if (StartsWithAny(model, entry.prefixes) && FirmwareMatches(entry.firmware, firmware)) {
-                align = &entry.align;
-                break;
-            }
-        }
-        ability->lineArtWidthAlign = (*align)[0];
-        ability->halftoneWidthAlign = (*align)[1];
-        ability->grayWidthAlign = (*align)[2];
-        ability->colorWidthAlign = (*align)[3];
-    }
-
-    const bool alignsTo32 = StartsWith(product, kWatermark) || StartsWith(product, kClassLibrary);
-    const BYTE type = settings->imageType;
-    int m;
-    if (mechanism != TWSX_MEMORY &&
-        ((settings->functions & (kFunctionColorModeA | kFunctionReduce)) || type <= 2)) {
-        m = 32;
-    } else {
-        switch (type) {
-        case 0:
-            m = alignsTo32 ? 32 : ability->lineArtWidthAlign;
-            break;
-        case 1:
-            if (alignsTo32)
-                m = 32;
-            else if (settings->diffusion)
-                m = ability->diffusionWidthAlign ? ability->diffusionWidthAlign : ability->lineArtWidthAlign;
-            else
-                m = ability->halftoneWidthAlign ? ability->halftoneWidthAlign : ability->lineArtWidthAlign;
-            break;
-        case 2:
-        case 6:
-            m = ability->grayWidthAlign;
-            if (StartsWith(product, kClassLibrary))
-                m = static_cast<int>(RoundUp4(m));
-            break;
-        case 3:
-        case 4:
-        case 5:
-            m = static_cast<int>(RoundUp4(ability->colorWidthAlign));
-            break;
-        default:
-            // Types beyond 6 come only from a hand-edited settings file; they
-            // get the widest alignment in use.
-            m = 32;
-            break;
-        }
-    }
-    // A scanner reporting no alignment aligns to single pixels; the sizes
-    // below divide by the multiple.
-    *multiple = m > 0 ? m : 1;
-}
-
-int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, ScannerAbility* ability,
-                  const char* productName, int uiInUse, int mechanism)
-{
-    const std::string_view product = Bounded(productName, sizeof(TW_STR32));
-
-    // 1. The model name of the scanner.
     std::memset(s->modelName, 0, sizeof s->modelName);
     std::memcpy(s->modelName, ability->modelName, sizeof ability->modelName);
+}
 
-    // 2. What the UI plug-in stored for this page, on the record's scale.
-    if (uiInUse) {
-        const int page = s->scanMethod <= 1 ? 1 : static_cast<int>(s->scanPage);
-        LoadPageSettings(settingsPath, s, ability, page);
-        for (BYTE* field : {&s->masterBrightness, &s->redBrightness, &s->greenBrightness,
-                            &s->blueBrightness, &s->masterContrast, &s->redContrast,
-                            &s->greenContrast, &s->blueContrast})
-            *field = FromPluginScale(*field);
-    }
+// What the UI plug-in stored for this page, on the record's scale.
+void LoadStoredPage(ScanSettings* s, ScannerAbility* ability)
+{
+    const int page = s->scanMethod <= 1 ? 1 : static_cast<int>(s->scanPage);
+    LoadPageSettings(settingsPath, s, ability, page);
+    for (BYTE* field : {&s->masterBrightness, &s->redBrightness, &s->greenBrightness, &s->blueBrightness,
+                        &s->masterContrast, &s->redContrast, &s->greenContrast, &s->blueContrast})
+        *field = FromPluginScale(*field);
+}
 
-    // 3. Scaling is done by the resolution.
-    s->resolution = static_cast<WORD>(static_cast<unsigned long long>(s->resolution) *
-                                      s->xScaleFactor / 100);
+// Scaling is done by the resolution.
+void ScaleByResolution(ScanSettings* s)
+{
+    s->resolution = static_cast<WORD>(static_cast<unsigned long long>(s->resolution) * s->xScaleFactor / 100);
     s->xScaleFactor = 100;
     s->yScaleFactor = 100;
+}
 
-    // 4. and 5. Tone fields the image type or colour magic do not use.
-    AdjustByImageType(s, product, mechanism);
-    if (s->colorMagician) {
-        SetBrightness(s, 100);
-        SetContrast(s, 100);
-        SetHighlight(s, 255);
-        SetShadow(s, 0);
-        SetGamma(s, 100);
-        s->intensity = 0;
-        s->angle = 0;
-        s->saturation = 100;
-    }
+// Colour magic does its own toning: every tone field neutral.
+void NeutralTonesForColorMagic(ScanSettings* s)
+{
+    if (!s->colorMagician)
+        return;
+    SetBrightness(s, 100);
+    SetContrast(s, 100);
+    FlattenToneCurve(s);
+}
 
-    // 6. Quality mode.
-    ApplyQualityRules(s, ability);
-
-    // 7. to 10. Halftone code and pixel multiple, chosen by the type the
-    // scanner really works in.
+// The halftone code and the pixel multiple, chosen by the type the scanner
+// really works in; the image type is the requested one again afterwards.
+DWORD SelectHalftoneAndMultiple(ScanSettings* s, JobInfo* job, ScannerAbility* ability, const char* productName,
+                                int mechanism)
+{
     job->jobImageType = s->imageType;
     job->transferActive = 0;
-    if ((s->functions & kFunctionReduce) && s->imageType < 2)
+    if ((s->functions & kFunctionScanAboveResolution) && s->imageType < 2)
         s->imageType = 2;
-    if (s->functions & (kFunctionColorModeA | kFunctionColorModeB))
+    if (s->functions & (kFunctionOnePassColorAligned | kFunctionOnePassColor))
         s->imageType = 4;
     int multiple = 1;
     SelectPixelMultiple(ability, s, &multiple, &job->halftoneCode, productName, mechanism);
     s->imageType = job->jobImageType;
-    const DWORD m = static_cast<DWORD>(multiple);
-    const BYTE type = s->imageType;
+    return static_cast<DWORD>(multiple);
+}
 
-    // 11. and 12. Sizes at the requested resolution.
+// The scanner's pixels and lines at the requested resolution.
+void SizeAtResolution(ScanSettings* s, JobInfo* job, DWORD m)
+{
     const DWORD k = m < 4 ? m : 4;
     s->cx = static_cast<WORD>(s->cx / k * k);
+    job->scanPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * s->resolution), m);
+    job->scanLines = static_cast<DWORD>(1ull * s->cy * s->resolution / 300);
+}
+
+// The resolution the scanner works at: it may work above the requested one
+// and the driver reduces, or at its maximum and the driver enlarges.
+void ChooseScanResolution(ScanSettings* s, ScanParameters* params, JobInfo* job, const ScannerAbility* ability,
+                          DWORD m)
+{
     const WORD resolution = s->resolution;
     const WORD optical = ability->opticalResolution;
-    job->scanPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * resolution), m);
-    job->scanLines = static_cast<DWORD>(1ull * s->cy * resolution / 300);
-
-    // 13. What the scanner can do: it may work at a higher resolution and
-    // the driver reduces, or at its maximum and the driver enlarges.
     if (s->descreenMode != 0 && optical > resolution) {
         WORD scanResolution;
         if (resolution < 250 && !(s->functions & kFunctionQualityDescreen) && s->descreenMode != 8) {
@@ -486,6 +394,7 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
     } else {
         if (s->descreenMode != 0)
             s->descreenMode = 9;
+        const BYTE type = s->imageType;
         const WORD maxX = type <= 2 ? ability->maxXResolution : ability->maxColorXResolution;
         const WORD maxY = type <= 2 ? ability->maxYResolution : ability->maxColorYResolution;
         job->outputPixels = DownToMultiple(RoundedDiv300(1ull * s->cx * maxX), m);
@@ -505,17 +414,27 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
             params->yResolution = resolution;
         }
     }
+}
 
-    // 14. Scan mode: a line-art or halftone image that must be resized is
-    // scanned in gray.
+// A line-art or halftone image that must be resized is scanned in gray.
+int ChooseScanMode(const ScanSettings* s, const JobInfo* job)
+{
+    const BYTE type = s->imageType;
     const bool sizesAgree = job->scanPixels == job->outputPixels && job->scanLines == job->outputLines;
-    int mode = (sizesAgree && !(s->functions & kFunctionReduce)) || job->jobImageType >= 2 ? type : 2;
+    int mode = (sizesAgree && !(s->functions & kFunctionScanAboveResolution)) || job->jobImageType >= 2 ? type : 2;
     // The forced colour mode is how the scanner works, not what it delivers;
     // an image type with no mode of its own stays without one and is refused.
-    if ((s->functions & (kFunctionColorModeA | kFunctionColorModeB)) && type <= kLastImageType)
+    if ((s->functions & (kFunctionOnePassColorAligned | kFunctionOnePassColor)) && type <= kLastImageType)
         mode = 4;
+    return mode;
+}
 
-    // 15. Line sizes by mode.
+// Bytes per line, bits per pixel and inversion for the scan mode.
+void SetLineSizes(ScanSettings* s, ScanParameters* params, JobInfo* job, const ScannerAbility* ability, int mode,
+                  DWORD m)
+{
+    const BYTE type = s->imageType;
+    const WORD resolution = s->resolution;
     switch (mode) {
     case 0:
     case 1:
@@ -523,8 +442,8 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
         job->outputPixels = DownToMultiple(job->outputPixels, m);
         job->scanBytesPerLine = job->scanPixels / 8;
         // A resolution of 0 (from a damaged settings file) leaves no pixels;
-        // the size check below refuses the job.
-        if (optical >= resolution && resolution != 0)
+        // the size check refuses the job.
+        if (ability->opticalResolution >= resolution && resolution != 0)
             s->cx = static_cast<WORD>(job->scanPixels * 300 / resolution);
         job->outputBytesPerLine = job->scanBytesPerLine;
         job->jobInvert = InvertBy(lineArtInvert, s->invertImage);
@@ -586,79 +505,208 @@ int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, Scanner
         break;
     default:
         // An image type the scanner has no mode for: no line sizes at all,
-        // so the job is refused below instead of keeping the last job's.
+        // so the job is refused instead of keeping the last job's.
         job->scanBytesPerLine = job->outputBytesPerLine = 0;
         params->pixelsPerLine = 0;
         break;
     }
+    params->lines = static_cast<WORD>(job->scanLines);
+}
 
-    // The application receives whole bytes per line: a 1- or 4-bit image is
-    // no wider than its bytes hold, or the driver would be asked for pixels
-    // the line has no room for and the width announced would not be the one
-    // delivered.
+// The application receives whole bytes per line: a 1- or 4-bit image is no
+// wider than its bytes hold, or the driver would be asked for pixels the line
+// has no room for and the width announced would not be the one delivered.
+void FitPixelsToBytes(const ScanSettings* s, JobInfo* job)
+{
     const DWORD pixelsInBytes = s->bitsPerPixel == 1   ? job->outputBytesPerLine * 8
                                 : s->bitsPerPixel == 4 ? job->outputBytesPerLine * 2
                                                        : job->outputPixels;
     if (job->outputPixels > pixelsInBytes)
         job->outputPixels = pixelsInBytes;
+}
 
-    // 16. and 17. Text enhancement thresholds, for line art only.
-    if (!((ability->optionFlags & kAbilityTextEnhancement) && type == 0))
+// Text enhancement thresholds, for line art only.
+void ApplyTextEnhancement(ScanSettings* s, ScanParameters* params, const ScannerAbility* ability)
+{
+    if (!((ability->optionFlags & kAbilityTextEnhancement) && s->imageType == 0))
         s->tet = 0;
     ApplyThresholds(s, params, s->tet);
+}
 
-    // 18. and 19. Colour filter and tone channels.
+// One-pass scanners work through the green filter unless they say otherwise.
+void ChooseColorFilter(ScanSettings* s, const ScannerAbility* ability)
+{
     if (s->onePassColor && !(ability->optionFlags & kAbilityNoGreenFilter) && s->colorFilter == 0)
         s->colorFilter = 2;
-    SelectChannel(s);
+}
 
-    // 20. Options.
-    job->scanOptions = s->descreenMode | s->sharpenMode | s->spareB;
+void SetScanOptions(ScanSettings* s, ScanParameters* params, JobInfo* job, const ScannerAbility* ability)
+{
+    job->scanOptions = s->descreenMode | s->sharpenMode | s->extraScanOptions;
     job->jobDescreen = s->descreenMode;
     params->halftoneNumber = s->halftone;
-    if (s->diffusion && optical < resolution)
+    if (s->diffusion && ability->opticalResolution < s->resolution)
         s->diffusion = 0;
     params->alwaysOne = 1;
+}
 
-    // 21. Too small for the scanner, or an image too small to deliver: when
-    // the scanner works above the resolution the two sizes differ, and a
-    // resolution that a damaged settings file wrapped to 0 or 1 leaves the
-    // scanner's lines long but the image empty.
-    params->lines = static_cast<WORD>(job->scanLines);
-    if (params->lines < kMinimumSize || params->pixelsPerLine < kMinimumSize ||
-        job->outputLines < kMinimumSize || job->outputPixels < kMinimumSize)
-        return kResultAreaTooSmall;
+// Too small for the scanner, or an image too small to deliver: when the
+// scanner works above the resolution the two sizes differ, and a resolution
+// that a damaged settings file wrapped to 0 or 1 leaves the scanner's lines
+// long but the image empty.
+bool TooSmall(const ScanParameters* params, const JobInfo* job)
+{
+    return params->lines < kMinimumSize || params->pixelsPerLine < kMinimumSize ||
+           job->outputLines < kMinimumSize || job->outputPixels < kMinimumSize;
+}
 
-    // 22. Area and resolutions.
+void SetAreaAndResolutions(const ScanSettings* s, ScanParameters* params, const ScannerAbility* ability)
+{
     params->spareA = 0;
     params->width = s->cx;
     params->length = s->cy;
     params->left = s->x >= 8 ? static_cast<WORD>(s->x - 8) : 0;
     params->top = s->y >= 8 ? static_cast<WORD>(s->y - 8) : 0;
     params->colorFilter = s->colorFilter;
-    params->optionFlags |= kParamAlways;
-    if (!(ability->optionFlags & kAbilityOwnResolutions)) {
-        const WORD smaller = params->xResolution < params->yResolution ? params->xResolution
-                                                                       : params->yResolution;
+    params->optionFlags |= kParamAlwaysSet;
+    if (!(ability->optionFlags & kAbilitySeparateXYResolutions)) {
+        const WORD smaller = params->xResolution < params->yResolution ? params->xResolution : params->yResolution;
         params->xResolution = params->yResolution = smaller;
     }
+}
 
-    // 23. The mode the driver scans in.
+// The mode the driver scans in: palette colour as colour, 4-bit gray as gray.
+BYTE DriverScanMode(const ScanSettings* s, int mode)
+{
     if (mode == 5)
         mode = s->onePassColor ? 4 : 3;
-    if (type == 6)
+    if (s->imageType == 6)
         mode = 2;
-    params->scanMode = static_cast<BYTE>(mode);
+    return static_cast<BYTE>(mode);
+}
 
-    // 24. Job options.
-    if (ability->optionFlags & kAbilityOption25)
-        s->functions |= 0x200;
-    if (ability->optionFlags & kAbilityOption24)
-        s->functions |= 0x400;
-    if (ability->optionFlags & kAbilityOption22)
-        s->functions |= 0x800;
-    s->functions |= kFunctionAlways;
+// The options the scanner asks for go back to it in the job's functions.
+void SetJobFunctions(ScanSettings* s, JobInfo* job, const ScannerAbility* ability)
+{
+    if (ability->optionFlags & kAbilityWantsScannerOption1)
+        s->functions |= kFunctionScannerOption1;
+    if (ability->optionFlags & kAbilityWantsScannerOption2)
+        s->functions |= kFunctionScannerOption2;
+    if (ability->optionFlags & kAbilityWantsScannerOption3)
+        s->functions |= kFunctionScannerOption3;
+    s->functions |= kFunctionDerivedJob;
     job->jobFunctions = s->functions;
+}
+
+} // namespace
+
+void SelectPixelMultiple(ScannerAbility* ability, const ScanSettings* settings, int* multiple,
+                         BYTE* halftoneCode, const char* productName, int mechanism)
+{
+    const std::string_view product = Bounded(productName, sizeof(TW_STR32));
+    const BYTE halftone = settings->halftone;
+
+    if (ability->recordFlags & kRecordFilledByDriver) {
+        // The scanner's own table is indexed from halftone 1; a number outside
+        // it (0 with line art or diffusion) has no pattern.
+        *halftoneCode = halftone >= 1 && halftone <= sizeof ability->halftoneCodes
+                            ? ability->halftoneCodes[halftone - 1]
+                            : 0;
+    } else {
+        const std::string_view model = Bounded(settings->modelName, sizeof settings->modelName);
+        const std::array<BYTE, 7>* codes = &kHalftoneOther;
+        for (const HalftoneModel& entry : kHalftoneModels) {
+            if (StartsWithAny(model, entry.prefixes)) {
+                codes = &entry.codes;
+                break;
+            }
+        }
+        *halftoneCode = halftone < codes->size() ? (*codes)[halftone] : 0;
+
+        const double firmware = FirmwareNumber(ability);
+        const std::array<BYTE, 4>* align = &kAlignmentOther;
+        for (const AlignmentModel& entry : kAlignmentModels) {
+            if (StartsWithAny(model, entry.prefixes) && FirmwareMatches(entry.firmware, firmware)) {
+                align = &entry.align;
+                break;
+            }
+        }
+        ability->lineArtWidthAlign = (*align)[0];
+        ability->halftoneWidthAlign = (*align)[1];
+        ability->grayWidthAlign = (*align)[2];
+        ability->colorWidthAlign = (*align)[3];
+    }
+
+    const bool alignsTo32 = StartsWith(product, kWatermark) || StartsWith(product, kClassLibrary);
+    const BYTE type = settings->imageType;
+    int m;
+    if (mechanism != TWSX_MEMORY &&
+        ((settings->functions & (kFunctionOnePassColorAligned | kFunctionScanAboveResolution)) || type <= 2)) {
+        m = 32;
+    } else {
+        switch (type) {
+        case 0:
+            m = alignsTo32 ? 32 : ability->lineArtWidthAlign;
+            break;
+        case 1:
+            if (alignsTo32)
+                m = 32;
+            else if (settings->diffusion)
+                m = ability->diffusionWidthAlign ? ability->diffusionWidthAlign : ability->lineArtWidthAlign;
+            else
+                m = ability->halftoneWidthAlign ? ability->halftoneWidthAlign : ability->lineArtWidthAlign;
+            break;
+        case 2:
+        case 6:
+            m = ability->grayWidthAlign;
+            if (StartsWith(product, kClassLibrary))
+                m = static_cast<int>(RoundUp4(m));
+            break;
+        case 3:
+        case 4:
+        case 5:
+            m = static_cast<int>(RoundUp4(ability->colorWidthAlign));
+            break;
+        default:
+            // Types beyond 6 come only from a hand-edited settings file; they
+            // get the widest alignment in use.
+            m = 32;
+            break;
+        }
+    }
+    // A scanner reporting no alignment aligns to single pixels; the sizes
+    // below divide by the multiple.
+    *multiple = m > 0 ? m : 1;
+}
+
+int DeriveScanJob(ScanSettings* s, ScanParameters* params, JobInfo* job, ScannerAbility* ability,
+                  const char* productName, int uiInUse, int mechanism)
+{
+    CopyModelName(s, ability);
+    if (uiInUse)
+        LoadStoredPage(s, ability);
+    ScaleByResolution(s);
+    AdjustByImageType(s, Bounded(productName, sizeof(TW_STR32)), mechanism);
+    NeutralTonesForColorMagic(s);
+    ApplyQualityRules(s, ability);
+
+    const DWORD m = SelectHalftoneAndMultiple(s, job, ability, productName, mechanism);
+    SizeAtResolution(s, job, m);
+    ChooseScanResolution(s, params, job, ability, m);
+    const int mode = ChooseScanMode(s, job);
+    SetLineSizes(s, params, job, ability, mode, m);
+    FitPixelsToBytes(s, job);
+
+    ApplyTextEnhancement(s, params, ability);
+    ChooseColorFilter(s, ability);
+    SelectChannel(s);
+    SetScanOptions(s, params, job, ability);
+    if (TooSmall(params, job))
+        return kResultAreaTooSmall;
+
+    SetAreaAndResolutions(s, params, ability);
+    params->scanMode = DriverScanMode(s, mode);
+    SetJobFunctions(s, job, ability);
     return kResultOk;
 }
 

@@ -3,8 +3,9 @@
 
 #include "records.h"
 
-// Derives the job in place from the given records; 700 when usable, 710 when
-// the image would be narrower or shorter than 64 pixels. mechanism: TWSX_*.
+// Derives the job in place from the given records; kResultOk when usable,
+// kResultAreaTooSmall when the image would be narrower or shorter than 64
+// pixels. mechanism: TWSX_*.
 int DeriveScanJob(ScanSettings* settings, ScanParameters* params, JobInfo* job,
                   ScannerAbility* ability, const char* productName, int uiInUse, int mechanism);
 

@@ -92,7 +92,7 @@ int WINAPI GetAbilityForUIEx(ScannerAbility* out)
     scannerAbility.recordFlags = 0;
     if (basicAbility.hasExtendedAbility && driver.getAbilityForUIEx) {
         driver.getAbilityForUIEx(&scannerAbility);
-        scannerAbility.recordFlags |= 1;
+        scannerAbility.recordFlags |= kRecordFilledByDriver;
     } else {
         BuildAbilityFromBasic();
     }

@@ -36,7 +36,7 @@ struct ScannerAbility {
     char interfaceName[12];
     char auxiliaryName[8];
     BYTE halftoneCodes[8];
-    DWORD optionFlags;
+    DWORD optionFlags; // kAbility* below
     DWORD driverFlags;
     DWORD recordFlags;
     WORD flatbedWidth;
@@ -117,8 +117,8 @@ struct ScanSettings {
     WORD prescanWidth;
     DWORD invertImage;
     DWORD useTransparence;
-    DWORD functions;
-    BYTE spareB;
+    DWORD functions; // kFunction* below
+    BYTE extraScanOptions; // added to the descreen and sharpen modes in the job's scan options
     BYTE tet;
     BYTE bitsPerPixel;
 };
@@ -141,7 +141,7 @@ struct ScanParameters {
     BYTE colorFilter;
     BYTE spareA;
     BYTE spare23;
-    WORD optionFlags;
+    WORD optionFlags; // kParam* below
     BYTE spare26[6];
     WORD xResolution;
     WORD yResolution;
@@ -172,6 +172,48 @@ struct JobInfo {
 };
 
 #pragma pack(pop)
+
+// Bits of ScannerAbility.optionFlags: what the scanner offers.
+constexpr DWORD kAbilityTransparencyUnit = 1u << 0;
+constexpr DWORD kAbilityCalibrates = 1u << 3;
+constexpr DWORD kAbilityNoGreenFilter = 1u << 4; // one-pass colour without a default green filter
+constexpr DWORD kAbilityTextEnhancement = 1u << 7;
+constexpr DWORD kAbilityCalibratesOnSheet = 1u << 8; // calibration needs the calibration sheet
+constexpr DWORD kAbilityCalibrateBeforeScan = 1u << 9;
+constexpr DWORD kAbilityQualityMode = 1u << 20;
+constexpr DWORD kAbilitySpeedMode = 1u << 21;
+// The scanner's own job options: it asks for each in its jobs' functions
+// (kFunctionScannerOption*), which the data source passes back to it.
+constexpr DWORD kAbilityWantsScannerOption3 = 1u << 22;
+constexpr DWORD kAbilityWantsScannerOption2 = 1u << 24;
+constexpr DWORD kAbilityWantsScannerOption1 = 1u << 25;
+constexpr DWORD kAbilitySeparateXYResolutions = 1u << 26; // else both take the smaller
+// Either calibration bit offers calibration.
+constexpr DWORD kAbilityCalibrationOffered = kAbilityCalibrates | kAbilityCalibratesOnSheet;
+
+// Bits of colorFlags of both ability records.
+constexpr WORD kColorOnePass = 1u << 5;
+constexpr WORD kColorScanner = kColorOnePass | (1u << 6);
+
+// Bit of ScannerAbility.recordFlags: the driver filled the record, halftone
+// table and all.
+constexpr DWORD kRecordFilledByDriver = 1u << 0;
+
+// Bits of ScanSettings.functions: how the scanner works for the job.
+// Either colour bit makes the scanner work in one-pass colour; the first also
+// aligns lines to 32 pixels outside the memory transfer.
+constexpr DWORD kFunctionOnePassColorAligned = 0x04;
+constexpr DWORD kFunctionScanAboveResolution = 0x08; // the driver reduces to the resolution
+constexpr DWORD kFunctionOnePassColor = 0x10;
+constexpr DWORD kFunctionQualityDescreen = 0x40;
+constexpr DWORD kFunctionDerivedJob = 0x80; // set on every job the data source derives
+constexpr DWORD kFunctionScannerOption1 = 0x200;
+constexpr DWORD kFunctionScannerOption2 = 0x400;
+constexpr DWORD kFunctionScannerOption3 = 0x800;
+
+// Bits of ScanParameters.optionFlags.
+constexpr WORD kParamThresholdsInUse = 0x80;
+constexpr WORD kParamAlwaysSet = 0x9000;
 
 static_assert(sizeof(BasicAbility) == 44);
 static_assert(offsetof(BasicAbility, modelName) == 0);
@@ -278,7 +320,7 @@ static_assert(offsetof(ScanSettings, prescanWidth) == 117);
 static_assert(offsetof(ScanSettings, invertImage) == 119);
 static_assert(offsetof(ScanSettings, useTransparence) == 123);
 static_assert(offsetof(ScanSettings, functions) == 127);
-static_assert(offsetof(ScanSettings, spareB) == 131);
+static_assert(offsetof(ScanSettings, extraScanOptions) == 131);
 static_assert(offsetof(ScanSettings, tet) == 132);
 static_assert(offsetof(ScanSettings, bitsPerPixel) == 133);
 

@@ -23,11 +23,6 @@ BYTE printPortMode;
 
 namespace {
 
-// Ability bits.
-constexpr DWORD kOptionTransparency = 1u << 0;
-constexpr DWORD kOptionQualityMode = 1u << 20;
-constexpr DWORD kOptionSpeedMode = 1u << 21;
-constexpr WORD kColorScanner = (1u << 5) | (1u << 6);
 constexpr WORD kTypeAnyFeeder = 0x10 | 0x20 | 0x40;
 constexpr WORD kTypeFlatbed = 0x80;
 
@@ -142,7 +137,7 @@ void UpdateControlEnabling(HWND dialog, ScanSettings* s, const ScannerAbility* a
             savedTones = SaveTones(*s);
             colourMatchingHeld = true;
         }
-        if (a->optionFlags & kOptionQualityMode) {
+        if (a->optionFlags & kAbilityQualityMode) {
             s->scanSpeed = 1;
             SetSpeed(1);
         }
@@ -158,8 +153,8 @@ void UpdateControlEnabling(HWND dialog, ScanSettings* s, const ScannerAbility* a
         SetSpeed(s->scanSpeed);
         ShowSpeedMode(dialog, s->scanSpeed);
     }
-    Enable(dialog, IDC_SPEED, (a->optionFlags & kOptionSpeedMode) != 0);
-    Enable(dialog, IDC_QUALITY, (a->optionFlags & kOptionQualityMode) != 0);
+    Enable(dialog, IDC_SPEED, (a->optionFlags & kAbilitySpeedMode) != 0);
+    Enable(dialog, IDC_QUALITY, (a->optionFlags & kAbilityQualityMode) != 0);
 }
 
 INT_PTR ImageTypeCommand(HWND dialog, UINT, WPARAM wParam, LPARAM)
@@ -280,7 +275,7 @@ INT_PTR ResetCommand(HWND dialog, UINT, WPARAM, LPARAM)
 {
     BusyCursor busy;
     SetButton(dialog, ImageTypeButtonRuleA(dialogSettings), 0);
-    if (dialogSettings.scanSpeed != 0 && (dialogAbility.optionFlags & kOptionSpeedMode)) {
+    if (dialogSettings.scanSpeed != 0 && (dialogAbility.optionFlags & kAbilitySpeedMode)) {
         // The speed mode the buttons now show is the one in force, as if
         // SPEED were pressed; otherwise both would read pressed.
         ShowSpeedMode(dialog, 0);
@@ -351,7 +346,7 @@ void EvaluateScanSource(HWND dialog)
     if (sourceInitialMethod == 0) {
         sourceAvailable[0] = (dialogAbility.scannerType & kTypeAnyFeeder) ? 1 : 0;
         sourceAvailable[1] = (dialogAbility.scannerType & kTypeFlatbed) ? 1 : 0;
-        sourceAvailable[2] = (dialogAbility.optionFlags & kOptionTransparency) ? 1 : 0;
+        sourceAvailable[2] = (dialogAbility.optionFlags & kAbilityTransparencyUnit) ? 1 : 0;
         // Feeder jobs of several pages keep scanMethod 0: the feeder too.
         sourceInitialMethod = s.scanMethod < 2 ? 1 : s.scanMethod;
         sourceIndex = s.scanMethod < 2 ? 0 : 1;

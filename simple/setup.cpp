@@ -19,12 +19,8 @@
 
 namespace {
 
-// Ability bits.
-constexpr DWORD kOptionQualityMode = 1u << 20;
-constexpr DWORD kOptionSpeedMode = 1u << 21;
-constexpr DWORD kOptionCalibration = (1u << 3) | (1u << 8);
-constexpr WORD kColorOnePass = 1u << 5;
-constexpr WORD kColorScanner = (1u << 5) | (1u << 6);
+// The dialog resets the low three bytes of the functions for each scan.
+constexpr DWORD kFunctionsKeptByTheDialog = 0xFF000000u;
 
 // Scanner types.
 constexpr WORD kTypeFeeder = 64;
@@ -101,22 +97,22 @@ void PrepareDialogSettings(ScanSettings* s)
     s->xScaleFactor = s->yScaleFactor = 100;
     s->saturation = 100;
     s->prescanY = s->prescanX = 0;
-    s->functions &= 0xFF000000u;
+    s->functions &= kFunctionsKeptByTheDialog;
 }
 
 void ApplyScannerAbility(HWND dialog, ScanSettings* s, const ScannerAbility* a)
 {
     std::memcpy(s->modelName, a->modelName, sizeof a->modelName);
 
-    const bool speed = (a->optionFlags & kOptionSpeedMode) != 0;
-    const bool quality = (a->optionFlags & kOptionQualityMode) != 0;
+    const bool speed = (a->optionFlags & kAbilitySpeedMode) != 0;
+    const bool quality = (a->optionFlags & kAbilityQualityMode) != 0;
     Enable(dialog, IDC_SPEED, speed);
     if (!speed)
         s->scanSpeed = 1;
     Enable(dialog, IDC_QUALITY, quality);
     if (!quality)
         s->scanSpeed = 0;
-    Enable(dialog, IDC_CALIBRATION, (a->optionFlags & kOptionCalibration) != 0);
+    Enable(dialog, IDC_CALIBRATION, (a->optionFlags & kAbilityCalibrationOffered) != 0);
 
     s->onePassColor = (a->colorFlags & kColorOnePass) ? 1 : 0;
     if (a->colorFlags & kColorScanner) {

@@ -3,12 +3,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "records.h"
+
 namespace {
 
 constexpr const char* kSectionScanner = "Scanner";
 constexpr const char* kSectionBed = "Bed";
 constexpr const char* kSectionFaults = "Faults";
 
+// By default the scanner has a transparency unit, calibrates on the sheet and
+// offers both modes.
+constexpr DWORD kDefaultOptionFlags = kAbilityTransparencyUnit | kAbilityCalibrates | kAbilityCalibratesOnSheet |
+                                      kAbilityQualityMode | kAbilitySpeedMode;
 constexpr BYTE kDefaultHalftoneCodes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 constexpr BYTE kDefaultAlign[5] = {8, 2, 4, 8, 8};
 
@@ -116,7 +122,7 @@ VirtualScannerConfig ReadConfig()
     s.feederWidth = static_cast<int>(number(kSectionScanner, "FeederWidth", 2550));
     s.feederLength = static_cast<int>(number(kSectionScanner, "FeederLength", 4200));
     s.extended = static_cast<int>(number(kSectionScanner, "Extended", 1));
-    s.optionFlags = static_cast<DWORD>(number(kSectionScanner, "OptionFlags", 0x00300109));
+    s.optionFlags = static_cast<DWORD>(number(kSectionScanner, "OptionFlags", kDefaultOptionFlags));
     s.driverFlags = static_cast<DWORD>(number(kSectionScanner, "DriverFlags", 0));
     ReadByteList(file, kSectionScanner, "HalftoneCodes", kDefaultHalftoneCodes, s.halftoneCodes);
     ReadByteList(file, kSectionScanner, "Align", kDefaultAlign, s.align);

@@ -34,9 +34,6 @@ struct ScannerConfig {
     long long scanSpeed;
 };
 
-// OptionFlags bit 0: a transparency unit is fitted.
-constexpr DWORD kOptionTransparencyUnit = 1u << 0;
-
 // [Faults]: each 0 means normal behaviour.
 struct FaultConfig {
     int testScanner;

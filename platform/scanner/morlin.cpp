@@ -127,7 +127,7 @@ int WINAPI GetAbilityForUIEx(ScannerAbility* out)
         std::memcpy(out->halftoneCodes, s.halftoneCodes, sizeof out->halftoneCodes);
         out->optionFlags = s.optionFlags;
         out->driverFlags = s.driverFlags;
-        out->recordFlags = 1;
+        out->recordFlags = kRecordFilledByDriver;
         out->flatbedWidth = static_cast<WORD>(s.flatbedWidth);
         out->flatbedLength = static_cast<WORD>(s.flatbedLength);
         out->feederWidth = static_cast<WORD>(s.feederWidth);
@@ -170,7 +170,7 @@ int WINAPI GetADFPaper(BYTE* paper)
 // settings ask for a unit the scanner has not got (OptionFlags bit 0).
 bool HasTransparencyUnit()
 {
-    return (ReadConfig().scanner.optionFlags & kOptionTransparencyUnit) != 0;
+    return (ReadConfig().scanner.optionFlags & kAbilityTransparencyUnit) != 0;
 }
 
 int WINAPI FlatbedOrTrans(ScanSettings* settings)

@@ -49,7 +49,7 @@ constexpr ReportField kSettingsFields[] = {
     FIELD_NUMBER(ScanSettings, prescanY), FIELD_NUMBER(ScanSettings, prescanX),
     FIELD_NUMBER(ScanSettings, prescanLength), FIELD_NUMBER(ScanSettings, prescanWidth),
     FIELD_NUMBER(ScanSettings, invertImage), FIELD_NUMBER(ScanSettings, useTransparence),
-    FIELD_NUMBER(ScanSettings, functions), FIELD_NUMBER(ScanSettings, spareB), FIELD_NUMBER(ScanSettings, tet),
+    FIELD_NUMBER(ScanSettings, functions), FIELD_NUMBER(ScanSettings, extraScanOptions), FIELD_NUMBER(ScanSettings, tet),
     FIELD_NUMBER(ScanSettings, bitsPerPixel),
 };
 

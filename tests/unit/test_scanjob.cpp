@@ -31,81 +31,117 @@ struct SizeCase {
 };
 
 const SizeCase kSizeCases[] = {
-    {"gray 1 inch at 100 dpi within maxima 600",
-     [](ScanSettings&, ScannerAbility& a) { a.maxXResolution = a.maxYResolution = 600; },
-     700, 100, 100, 100, 100, 100, 100, 2, 8, 8, 100},
-    {"gray 1 inch at 1200 dpi above maxima 600",
-     [](ScanSettings& s, ScannerAbility& a) {
+    {.name = "gray 1 inch at 100 dpi within maxima 600",
+     .setup = [](ScanSettings&, ScannerAbility& a) { a.maxXResolution = a.maxYResolution = 600; },
+     .result = kResultOk,
+     .scanPixels = 100, .outputPixels = 100, .scanLines = 100, .outputLines = 100,
+     .xResolution = 100, .yResolution = 100,
+     .scanMode = 2, .passBits = 8, .bitsPerPixel = 8, .outputBytesPerLine = 100},
+    {.name = "gray 1 inch at 1200 dpi above maxima 600",
+     .setup = [](ScanSettings& s, ScannerAbility& a) {
          s.resolution = 1200;
          a.maxXResolution = a.maxYResolution = 600;
      },
-     700, 600, 1200, 600, 1200, 600, 600, 2, 8, 8, 1200},
-    {"line art above the maxima is scanned in gray and delivered in 1 bit",
-     [](ScanSettings& s, ScannerAbility& a) {
+     .result = kResultOk,
+     .scanPixels = 600, .outputPixels = 1200, .scanLines = 600, .outputLines = 1200,
+     .xResolution = 600, .yResolution = 600,
+     .scanMode = 2, .passBits = 8, .bitsPerPixel = 8, .outputBytesPerLine = 1200},
+    {.name = "line art above the maxima is scanned in gray and delivered in 1 bit",
+     .setup = [](ScanSettings& s, ScannerAbility& a) {
          s.imageType = 0;
          s.resolution = 1200;
          a.maxXResolution = a.maxYResolution = 600;
      },
-     700, 600, 1200, 600, 1200, 600, 600, 2, 8, 1, 150},
-    {"line art within the maxima, width aligned to 8",
-     [](ScanSettings& s, ScannerAbility&) {
+     .result = kResultOk,
+     .scanPixels = 600, .outputPixels = 1200, .scanLines = 600, .outputLines = 1200,
+     .xResolution = 600, .yResolution = 600,
+     .scanMode = 2, .passBits = 8, .bitsPerPixel = 1, .outputBytesPerLine = 150},
+    {.name = "line art within the maxima, width aligned to 8",
+     .setup = [](ScanSettings& s, ScannerAbility&) {
          s.imageType = 0;
          s.resolution = 300;
      },
-     700, 296, 296, 300, 300, 300, 300, 0, 1, 1, 37},
-    {"colour in three passes",
-     [](ScanSettings& s, ScannerAbility&) {
+     .result = kResultOk,
+     .scanPixels = 296, .outputPixels = 296, .scanLines = 300, .outputLines = 300,
+     .xResolution = 300, .yResolution = 300,
+     .scanMode = 0, .passBits = 1, .bitsPerPixel = 1, .outputBytesPerLine = 37},
+    {.name = "colour in three passes",
+     .setup = [](ScanSettings& s, ScannerAbility&) {
          s.imageType = 3;
          s.resolution = 300;
      },
-     700, 300, 300, 300, 300, 300, 300, 3, 8, 24, 900},
-    {"colour in one pass",
-     [](ScanSettings& s, ScannerAbility&) {
+     .result = kResultOk,
+     .scanPixels = 300, .outputPixels = 300, .scanLines = 300, .outputLines = 300,
+     .xResolution = 300, .yResolution = 300,
+     .scanMode = 3, .passBits = 8, .bitsPerPixel = 24, .outputBytesPerLine = 900},
+    {.name = "colour in one pass",
+     .setup = [](ScanSettings& s, ScannerAbility&) {
          s.imageType = 3;
          s.onePassColor = 1;
          s.resolution = 300;
      },
-     700, 300, 300, 300, 300, 300, 300, 4, 24, 24, 900},
-    {"stored type 4 is palette colour: one index byte per pixel",
-     [](ScanSettings& s, ScannerAbility&) {
+     .result = kResultOk,
+     .scanPixels = 300, .outputPixels = 300, .scanLines = 300, .outputLines = 300,
+     .xResolution = 300, .yResolution = 300,
+     .scanMode = 4, .passBits = 24, .bitsPerPixel = 24, .outputBytesPerLine = 900},
+    {.name = "stored type 4 is palette colour: one index byte per pixel",
+     .setup = [](ScanSettings& s, ScannerAbility&) {
          s.imageType = 4;
          s.resolution = 300;
      },
-     700, 300, 300, 300, 300, 300, 300, 3, 8, 8, 300},
-    {"palette colour becomes 4-bit gray",
-     [](ScanSettings& s, ScannerAbility&) {
+     .result = kResultOk,
+     .scanPixels = 300, .outputPixels = 300, .scanLines = 300, .outputLines = 300,
+     .xResolution = 300, .yResolution = 300,
+     .scanMode = 3, .passBits = 8, .bitsPerPixel = 8, .outputBytesPerLine = 300},
+    {.name = "palette colour becomes 4-bit gray",
+     .setup = [](ScanSettings& s, ScannerAbility&) {
          s.imageType = 5;
          s.resolution = 300;
      },
-     700, 300, 300, 300, 300, 300, 300, 2, 4, 4, 150},
-    {"KM530C quality mode scans at the optical resolution",
-     [](ScanSettings& s, ScannerAbility& a) {
+     .result = kResultOk,
+     .scanPixels = 300, .outputPixels = 300, .scanLines = 300, .outputLines = 300,
+     .xResolution = 300, .yResolution = 300,
+     .scanMode = 2, .passBits = 4, .bitsPerPixel = 4, .outputBytesPerLine = 150},
+    {.name = "KM530C quality mode scans at the optical resolution",
+     .setup = [](ScanSettings& s, ScannerAbility& a) {
          std::strcpy(a.modelName, "KM530C");
          s.scanSpeed = 1;
          s.resolution = 300;
      },
-     700, 600, 300, 600, 300, 600, 600, 2, 8, 8, 300},
-    {"KM530C with descreen below 250 dpi scans at 300",
-     [](ScanSettings& s, ScannerAbility& a) {
+     .result = kResultOk,
+     .scanPixels = 600, .outputPixels = 300, .scanLines = 600, .outputLines = 300,
+     .xResolution = 600, .yResolution = 600,
+     .scanMode = 2, .passBits = 8, .bitsPerPixel = 8, .outputBytesPerLine = 300},
+    {.name = "KM530C with descreen below 250 dpi scans at 300",
+     .setup = [](ScanSettings& s, ScannerAbility& a) {
          std::strcpy(a.modelName, "KM530C");
          s.scanSpeed = 1;
          s.descreenMode = 1;
          s.resolution = 200;
      },
-     700, 300, 200, 300, 200, 300, 300, 2, 8, 8, 200},
-    {"KM310CS descreen 8 keeps the resolution across",
-     [](ScanSettings& s, ScannerAbility& a) {
+     .result = kResultOk,
+     .scanPixels = 300, .outputPixels = 200, .scanLines = 300, .outputLines = 200,
+     .xResolution = 300, .yResolution = 300,
+     .scanMode = 2, .passBits = 8, .bitsPerPixel = 8, .outputBytesPerLine = 200},
+    {.name = "KM310CS descreen 8 keeps the resolution across",
+     .setup = [](ScanSettings& s, ScannerAbility& a) {
          std::strcpy(a.modelName, "KM310CS");
          s.scanSpeed = 1;
          s.resolution = 300;
      },
-     700, 300, 300, 600, 300, 300, 300, 2, 8, 8, 300},
-    {"0.2 by 0.2 inch at 300 dpi is too small",
-     [](ScanSettings& s, ScannerAbility&) {
+     .result = kResultOk,
+     .scanPixels = 300, .outputPixels = 300, .scanLines = 600, .outputLines = 300,
+     .xResolution = 300, .yResolution = 300,
+     .scanMode = 2, .passBits = 8, .bitsPerPixel = 8, .outputBytesPerLine = 300},
+    {.name = "0.2 by 0.2 inch at 300 dpi is too small",
+     .setup = [](ScanSettings& s, ScannerAbility&) {
          s.resolution = 300;
          s.cx = s.cy = 60;
      },
-     710, 60, 60, 60, 60, 0, 0, 0, 0, 8, 60},
+     .result = kResultAreaTooSmall,
+     .scanPixels = 60, .outputPixels = 60, .scanLines = 60, .outputLines = 60,
+     .xResolution = 0, .yResolution = 0,
+     .scanMode = 0, .passBits = 0, .bitsPerPixel = 8, .outputBytesPerLine = 60},
 };
 
 } // namespace
@@ -126,7 +162,7 @@ TEST_F(ScanJobTest, SizesResolutionsAndModes)
         EXPECT_EQ(c.outputLines, j.outputLines);
         EXPECT_EQ(c.bitsPerPixel, s.bitsPerPixel);
         EXPECT_EQ(c.outputBytesPerLine, j.outputBytesPerLine);
-        if (c.result != 700)
+        if (c.result != kResultOk)
             continue;
         EXPECT_EQ(c.xResolution, p.xResolution);
         EXPECT_EQ(c.yResolution, p.yResolution);
@@ -147,7 +183,7 @@ TEST_F(ScanJobTest, OneAndFourBitLinesAreAsWideAsTheirBytes)
     s.imageType = 0;
     s.resolution = 300;
     s.cx = 2550;
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(2, p.scanMode);
     EXPECT_EQ(318u, j.outputBytesPerLine);
     EXPECT_EQ(2544u, j.outputPixels);
@@ -156,7 +192,7 @@ TEST_F(ScanJobTest, OneAndFourBitLinesAreAsWideAsTheirBytes)
     s.imageType = 5; // delivered as 4-bit gray
     s.resolution = 300;
     s.cx = 301;
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(4, s.bitsPerPixel);
     EXPECT_EQ(j.outputBytesPerLine * 2, j.outputPixels);
 }
@@ -168,10 +204,11 @@ TEST_F(ScanJobTest, ModelNameAndAreaForTheDriver)
     struct Case {
         WORD x, y, left, top;
     };
-    for (const Case c : {Case{5, 0, 0, 0}, Case{20, 8, 12, 0}, Case{8, 9, 0, 1}}) {
+    for (const Case c : {Case{.x = 5, .y = 0, .left = 0, .top = 0}, Case{.x = 20, .y = 8, .left = 12, .top = 0},
+                         Case{.x = 8, .y = 9, .left = 0, .top = 1}}) {
         s.x = c.x;
         s.y = c.y;
-        ASSERT_EQ(700, Derive());
+        ASSERT_EQ(kResultOk, Derive());
         EXPECT_EQ(c.left, p.left) << "x " << c.x;
         EXPECT_EQ(c.top, p.top) << "y " << c.y;
     }
@@ -193,13 +230,23 @@ TEST_F(ScanJobTest, ThresholdPresets)
         WORD masterGamma;
     };
     const Case cases[] = {
-        {"tet 1 on line art", 0, 1, true, 1, 30, 30, 40, 40, true, 160},
-        {"tet 2 on line art", 0, 2, true, 2, 40, 40, 40, 70, true, 100},
-        {"tet 4 on line art", 0, 4, true, 4, 30, 30, 40, 60, true, 200},
-        {"tet 1 with bit 6 sets the edge threshold", 0, 0x41, true, 0x41, 30, 30, 40, 255, true, 160},
-        {"tet 1 on gray is cleared", 2, 1, true, 0, 0, 0, 0, 0, false, 140},
-        {"tet 1 without text enhancement is cleared", 0, 1, false, 0, 0, 0, 0, 0, false, 100},
-        {"tet 3 leaves the thresholds", 0, 3, true, 3, 9, 9, 9, 9, true, 100},
+        {.name = "tet 1 on line art", .imageType = 0, .tet = 1, .textEnhancement = true, .tetAfter = 1,
+         .saturation = 30, .high = 30, .low = 40, .edge = 40, .thresholdsInUse = true, .masterGamma = 160},
+        {.name = "tet 2 on line art", .imageType = 0, .tet = 2, .textEnhancement = true, .tetAfter = 2,
+         .saturation = 40, .high = 40, .low = 40, .edge = 70, .thresholdsInUse = true, .masterGamma = 100},
+        {.name = "tet 4 on line art", .imageType = 0, .tet = 4, .textEnhancement = true, .tetAfter = 4,
+         .saturation = 30, .high = 30, .low = 40, .edge = 60, .thresholdsInUse = true, .masterGamma = 200},
+        {.name = "tet 1 with bit 6 sets the edge threshold", .imageType = 0, .tet = 0x41,
+         .textEnhancement = true, .tetAfter = 0x41, .saturation = 30, .high = 30, .low = 40, .edge = 255,
+         .thresholdsInUse = true, .masterGamma = 160},
+        {.name = "tet 1 on gray is cleared", .imageType = 2, .tet = 1, .textEnhancement = true, .tetAfter = 0,
+         .saturation = 0, .high = 0, .low = 0, .edge = 0, .thresholdsInUse = false, .masterGamma = 140},
+        {.name = "tet 1 without text enhancement is cleared", .imageType = 0, .tet = 1,
+         .textEnhancement = false, .tetAfter = 0, .saturation = 0, .high = 0, .low = 0, .edge = 0,
+         .thresholdsInUse = false, .masterGamma = 100},
+        {.name = "tet 3 leaves the thresholds", .imageType = 0, .tet = 3, .textEnhancement = true,
+         .tetAfter = 3, .saturation = 9, .high = 9, .low = 9, .edge = 9, .thresholdsInUse = true,
+         .masterGamma = 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,18 +255,18 @@ TEST_F(ScanJobTest, ThresholdPresets)
         s.tet = c.tet;
         s.masterContrast = 150;
         s.colorFilter = 1;
-        a.optionFlags = c.textEnhancement ? 0x80 : 0;
+        a.optionFlags = c.textEnhancement ? kAbilityTextEnhancement : 0;
         p = ScanParameters{};
         p.saturationThreshold = p.brightnessHighThreshold = p.brightnessLowThreshold = 9;
         p.edgeThreshold = 9;
-        p.optionFlags = 0x80;
-        ASSERT_EQ(700, Derive());
+        p.optionFlags = kParamThresholdsInUse;
+        ASSERT_EQ(kResultOk, Derive());
         EXPECT_EQ(c.tetAfter, s.tet);
         EXPECT_EQ(c.saturation, p.saturationThreshold);
         EXPECT_EQ(c.high, p.brightnessHighThreshold);
         EXPECT_EQ(c.low, p.brightnessLowThreshold);
         EXPECT_EQ(c.edge, p.edgeThreshold);
-        EXPECT_EQ(c.thresholdsInUse, (p.optionFlags & 0x80) != 0);
+        EXPECT_EQ(c.thresholdsInUse, (p.optionFlags & kParamThresholdsInUse) != 0);
         EXPECT_EQ(c.masterGamma, s.masterGammaValue);
         if (c.tetAfter == 1 || c.tetAfter == 2 || c.tetAfter == 4 || c.tetAfter == 0x41) {
             EXPECT_EQ(100, s.masterContrast);
@@ -237,8 +284,8 @@ TEST_F(ScanJobTest, ThresholdPresetFromTheSettingsFile)
     s.tet = 128;
     s.scanPage = 2;
     s.colorFilter = 3;
-    a.optionFlags = 0x80;
-    ASSERT_EQ(700, Derive());
+    a.optionFlags = kAbilityTextEnhancement;
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(300 & 0xFF, p.saturationThreshold);
     EXPECT_EQ(21, p.brightnessHighThreshold);
     EXPECT_EQ(22, p.brightnessLowThreshold);
@@ -253,7 +300,7 @@ TEST_F(ScanJobTest, ThresholdPresetFromTheSettingsFile)
     s = PlainRequest();
     s.imageType = 0;
     s.tet = 128;
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(0, p.saturationThreshold);
     EXPECT_EQ(0, p.edgeThreshold);
     EXPECT_EQ(100, s.blueGammaValue);
@@ -267,7 +314,7 @@ TEST_F(ScanJobTest, PluginScaleIsMappedWhenTheUIStoredTheSettings)
                       "[2]\r\nMaster Brightness=120\r\n");
     a.maxXResolution = a.maxYResolution = 600;
     s.masterBrightness = 1; // replaced by the stored page
-    ASSERT_EQ(700, Derive(TWSX_MEMORY, "", 1));
+    ASSERT_EQ(kResultOk, Derive(TWSX_MEMORY, "", 1));
     EXPECT_EQ(50, s.masterBrightness);
     EXPECT_EQ(200, s.masterContrast);
     EXPECT_EQ(100, s.redBrightness);
@@ -276,12 +323,12 @@ TEST_F(ScanJobTest, PluginScaleIsMappedWhenTheUIStoredTheSettings)
     // The flatbed reads the page being scanned; the feeder always page 1.
     s = PlainRequest();
     s.scanPage = 2;
-    ASSERT_EQ(700, Derive(TWSX_MEMORY, "", 1));
+    ASSERT_EQ(kResultOk, Derive(TWSX_MEMORY, "", 1));
     EXPECT_EQ(140, s.masterBrightness);
     s = PlainRequest();
     s.scanPage = 2;
     s.scanMethod = 1;
-    ASSERT_EQ(700, Derive(TWSX_MEMORY, "", 1));
+    ASSERT_EQ(kResultOk, Derive(TWSX_MEMORY, "", 1));
     EXPECT_EQ(50, s.masterBrightness);
 }
 
@@ -290,12 +337,12 @@ TEST_F(ScanJobTest, ScaleFactorBecomesTheResolutionOnce)
     s.resolution = 150;
     s.xScaleFactor = 200;
     s.yScaleFactor = 50;
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(300, s.resolution);
     EXPECT_EQ(100u, s.xScaleFactor);
     EXPECT_EQ(100u, s.yScaleFactor);
     EXPECT_EQ(300, p.xResolution);
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(300, s.resolution) << "the next derivation keeps 300";
 
     // Deriving from the stored request: the scaling is the one change the
@@ -305,7 +352,7 @@ TEST_F(ScanJobTest, ScaleFactorBecomesTheResolutionOnce)
     settings.xScaleFactor = 200;
     settings.yScaleFactor = 50;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(700, DeriveJob(TWSX_MEMORY));
+        ASSERT_EQ(kResultOk, DeriveJob(TWSX_MEMORY));
         EXPECT_EQ(300, jobSettings.resolution);
         EXPECT_EQ(300, scanParameters.xResolution);
         EXPECT_EQ(300, settings.resolution);
@@ -321,7 +368,7 @@ TEST_F(ScanJobTest, ScaleFactorBecomesTheResolutionOnce)
     uiInUse = 1;
     const int result = DeriveJob(TWSX_MEMORY);
     uiInUse = 0;
-    ASSERT_EQ(700, result);
+    ASSERT_EQ(kResultOk, result);
     EXPECT_EQ(300, jobSettings.resolution);
     EXPECT_EQ(300, settings.resolution);
     EXPECT_EQ(100u, settings.xScaleFactor);
@@ -336,24 +383,34 @@ TEST_F(ScanJobTest, HalftoneCodes)
         BYTE code;
     };
     const Case cases[] = {
-        {"KM550", false, 3, 4},      {"KM6410", false, 0, 1},  {"KM570X", false, 6, 7},
-        {"KM730C", false, 0, 6},     {"KM710", false, 4, 2},   {"KM210C", false, 1, 2},
-        {"KM470", false, 2, 0},      {"KM999", false, 0, 4},   {"KM999", false, 5, 1},
-        {"KM550", true, 3, 13},      {"KM550", true, 1, 11},   {"KM550", true, 8, 18},
+        {.model = "KM550", .ownTable = false, .halftone = 3, .code = 4},
+        {.model = "KM6410", .ownTable = false, .halftone = 0, .code = 1},
+        {.model = "KM570X", .ownTable = false, .halftone = 6, .code = 7},
+        {.model = "KM730C", .ownTable = false, .halftone = 0, .code = 6},
+        {.model = "KM710", .ownTable = false, .halftone = 4, .code = 2},
+        {.model = "KM210C", .ownTable = false, .halftone = 1, .code = 2},
+        {.model = "KM470", .ownTable = false, .halftone = 2, .code = 0},
+        {.model = "KM999", .ownTable = false, .halftone = 0, .code = 4},
+        {.model = "KM999", .ownTable = false, .halftone = 5, .code = 1},
+        {.model = "KM550", .ownTable = true, .halftone = 3, .code = 13},
+        {.model = "KM550", .ownTable = true, .halftone = 1, .code = 11},
+        {.model = "KM550", .ownTable = true, .halftone = 8, .code = 18},
         // Outside the tables: no pattern rather than a byte beside them.
-        {"KM550", true, 0, 0},       {"KM550", true, 9, 0},    {"KM550", false, 7, 0},
-        {"KM550", false, 200, 0},
+        {.model = "KM550", .ownTable = true, .halftone = 0, .code = 0},
+        {.model = "KM550", .ownTable = true, .halftone = 9, .code = 0},
+        {.model = "KM550", .ownTable = false, .halftone = 7, .code = 0},
+        {.model = "KM550", .ownTable = false, .halftone = 200, .code = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " halftone " + std::to_string(c.halftone));
         a = PlainScanner();
         std::strcpy(a.modelName, c.model);
-        a.recordFlags = c.ownTable ? 1 : 0;
+        a.recordFlags = c.ownTable ? kRecordFilledByDriver : 0;
         s = PlainRequest();
         s.imageType = 1;
         s.resolution = 300;
         s.halftone = c.halftone;
-        ASSERT_EQ(700, Derive());
+        ASSERT_EQ(kResultOk, Derive());
         EXPECT_EQ(c.code, j.halftoneCode);
     }
 }
@@ -366,12 +423,18 @@ TEST_F(ScanJobTest, WidthAlignmentsOfScannersWithoutTheirOwnTable)
         BYTE lineArt, halftone, gray, colour;
     };
     const Case cases[] = {
-        {"KM6530", "1.00", 32, 32, 4, 4}, {"KMB4XX", "1.00", 32, 32, 4, 4},
-        {"KM730C", "1.00", 32, 32, 4, 4}, {"KM770C", "1.00", 32, 32, 4, 4},
-        {"TQ500C", "1.00", 8, 8, 2, 4},   {"3100F", "1.03", 8, 8, 2, 4},
-        {"3100X", "1.10", 8, 8, 2, 4},    {"3100F", "1.02", 32, 32, 4, 4},
-        {"3100F", "0.9", 32, 32, 4, 4},   {"3100F", "vX", 32, 32, 4, 4},
-        {"KM730", "1.00", 8, 8, 2, 2},    {"KM999", "1.00", 8, 8, 2, 2},
+        {.model = "KM6530", .firmware = "1.00", .lineArt = 32, .halftone = 32, .gray = 4, .colour = 4},
+        {.model = "KMB4XX", .firmware = "1.00", .lineArt = 32, .halftone = 32, .gray = 4, .colour = 4},
+        {.model = "KM730C", .firmware = "1.00", .lineArt = 32, .halftone = 32, .gray = 4, .colour = 4},
+        {.model = "KM770C", .firmware = "1.00", .lineArt = 32, .halftone = 32, .gray = 4, .colour = 4},
+        {.model = "TQ500C", .firmware = "1.00", .lineArt = 8, .halftone = 8, .gray = 2, .colour = 4},
+        {.model = "3100F", .firmware = "1.03", .lineArt = 8, .halftone = 8, .gray = 2, .colour = 4},
+        {.model = "3100X", .firmware = "1.10", .lineArt = 8, .halftone = 8, .gray = 2, .colour = 4},
+        {.model = "3100F", .firmware = "1.02", .lineArt = 32, .halftone = 32, .gray = 4, .colour = 4},
+        {.model = "3100F", .firmware = "0.9", .lineArt = 32, .halftone = 32, .gray = 4, .colour = 4},
+        {.model = "3100F", .firmware = "vX", .lineArt = 32, .halftone = 32, .gray = 4, .colour = 4},
+        {.model = "KM730", .firmware = "1.00", .lineArt = 8, .halftone = 8, .gray = 2, .colour = 2},
+        {.model = "KM999", .firmware = "1.00", .lineArt = 8, .halftone = 8, .gray = 2, .colour = 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.firmware);
@@ -407,28 +470,64 @@ TEST_F(ScanJobTest, PixelMultiple)
         int multiple;
     };
     const Case cases[] = {
-        {"native gray", 2, TWSX_NATIVE, "", 0, 0, 8, 8, 2, 4, 8, 32},
-        {"file line art", 0, TWSX_FILE, "", 0, 0, 8, 8, 2, 4, 8, 32},
-        {"native colour", 3, TWSX_NATIVE, "", 0, 0, 8, 8, 2, 6, 8, 8},
-        {"native colour with option 0x04", 3, TWSX_NATIVE, "", 0x04, 0, 8, 8, 2, 6, 8, 32},
-        {"memory line art", 0, TWSX_MEMORY, "", 0, 0, 16, 8, 2, 4, 8, 16},
-        {"memory line art for Watermark", 0, TWSX_MEMORY, "Watermark 2", 0, 0, 16, 8, 2, 4, 8, 32},
-        {"memory halftone", 1, TWSX_MEMORY, "", 0, 0, 16, 24, 2, 4, 8, 24},
-        {"memory halftone without its alignment", 1, TWSX_MEMORY, "", 0, 0, 16, 0, 2, 4, 8, 16},
-        {"memory diffusion", 1, TWSX_MEMORY, "", 0, 1, 16, 24, 2, 4, 40, 40},
-        {"memory diffusion without its alignment", 1, TWSX_MEMORY, "", 0, 1, 16, 24, 2, 4, 0, 16},
-        {"memory halftone for Twain Class Library", 1, TWSX_MEMORY, "Twain Class Library", 0, 0, 16,
-         24, 2, 4, 8, 32},
-        {"memory gray", 2, TWSX_MEMORY, "", 0, 0, 8, 8, 2, 4, 8, 2},
-        {"memory gray for Twain Class Library", 2, TWSX_MEMORY, "Twain Class Library x", 0, 0, 8, 8,
-         2, 4, 8, 4},
-        {"memory 4-bit gray", 6, TWSX_MEMORY, "", 0, 0, 8, 8, 6, 4, 8, 6},
-        {"memory colour rounded up to 4", 4, TWSX_MEMORY, "", 0, 0, 8, 8, 2, 6, 8, 8},
-        {"memory colour", 5, TWSX_MEMORY, "", 0, 0, 8, 8, 2, 4, 8, 4},
+        {.name = "native gray", .imageType = 2, .mechanism = TWSX_NATIVE, .product = "", .functions = 0,
+         .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 4, .diffusionAlign = 8,
+         .multiple = 32},
+        {.name = "file line art", .imageType = 0, .mechanism = TWSX_FILE, .product = "", .functions = 0,
+         .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 4, .diffusionAlign = 8,
+         .multiple = 32},
+        {.name = "native colour", .imageType = 3, .mechanism = TWSX_NATIVE, .product = "", .functions = 0,
+         .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 6, .diffusionAlign = 8,
+         .multiple = 8},
+        {.name = "native colour with option 0x04", .imageType = 3, .mechanism = TWSX_NATIVE, .product = "",
+         .functions = kFunctionOnePassColorAligned, .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 6,
+         .diffusionAlign = 8, .multiple = 32},
+        {.name = "memory line art", .imageType = 0, .mechanism = TWSX_MEMORY, .product = "", .functions = 0,
+         .diffusion = 0, .lineArt = 16, .halftone = 8, .gray = 2, .colour = 4, .diffusionAlign = 8,
+         .multiple = 16},
+        {.name = "memory line art for Watermark", .imageType = 0, .mechanism = TWSX_MEMORY,
+         .product = "Watermark 2", .functions = 0, .diffusion = 0, .lineArt = 16, .halftone = 8, .gray = 2,
+         .colour = 4, .diffusionAlign = 8, .multiple = 32},
+        {.name = "memory halftone", .imageType = 1, .mechanism = TWSX_MEMORY, .product = "", .functions = 0,
+         .diffusion = 0, .lineArt = 16, .halftone = 24, .gray = 2, .colour = 4, .diffusionAlign = 8,
+         .multiple = 24},
+        {.name = "memory halftone without its alignment", .imageType = 1, .mechanism = TWSX_MEMORY,
+         .product = "", .functions = 0, .diffusion = 0, .lineArt = 16, .halftone = 0, .gray = 2, .colour = 4,
+         .diffusionAlign = 8, .multiple = 16},
+        {.name = "memory diffusion", .imageType = 1, .mechanism = TWSX_MEMORY, .product = "", .functions = 0,
+         .diffusion = 1, .lineArt = 16, .halftone = 24, .gray = 2, .colour = 4, .diffusionAlign = 40,
+         .multiple = 40},
+        {.name = "memory diffusion without its alignment", .imageType = 1, .mechanism = TWSX_MEMORY,
+         .product = "", .functions = 0, .diffusion = 1, .lineArt = 16, .halftone = 24, .gray = 2, .colour = 4,
+         .diffusionAlign = 0, .multiple = 16},
+        {.name = "memory halftone for Twain Class Library", .imageType = 1, .mechanism = TWSX_MEMORY,
+         .product = "Twain Class Library", .functions = 0, .diffusion = 0, .lineArt = 16, .halftone = 24,
+         .gray = 2, .colour = 4, .diffusionAlign = 8, .multiple = 32},
+        {.name = "memory gray", .imageType = 2, .mechanism = TWSX_MEMORY, .product = "", .functions = 0,
+         .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 4, .diffusionAlign = 8,
+         .multiple = 2},
+        {.name = "memory gray for Twain Class Library", .imageType = 2, .mechanism = TWSX_MEMORY,
+         .product = "Twain Class Library x", .functions = 0, .diffusion = 0, .lineArt = 8, .halftone = 8,
+         .gray = 2, .colour = 4, .diffusionAlign = 8, .multiple = 4},
+        {.name = "memory 4-bit gray", .imageType = 6, .mechanism = TWSX_MEMORY, .product = "", .functions = 0,
+         .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 6, .colour = 4, .diffusionAlign = 8,
+         .multiple = 6},
+        {.name = "memory colour rounded up to 4", .imageType = 4, .mechanism = TWSX_MEMORY, .product = "",
+         .functions = 0, .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 6,
+         .diffusionAlign = 8, .multiple = 8},
+        {.name = "memory colour", .imageType = 5, .mechanism = TWSX_MEMORY, .product = "", .functions = 0,
+         .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 4, .diffusionAlign = 8,
+         .multiple = 4},
         // A scanner that reports no alignment aligns to single pixels.
-        {"memory line art aligned to 0", 0, TWSX_MEMORY, "", 0, 0, 0, 8, 2, 4, 8, 1},
-        {"memory colour aligned to 0", 3, TWSX_MEMORY, "", 0, 0, 8, 8, 2, 0, 8, 1},
-        {"image type beyond the table", 9, TWSX_MEMORY, "", 0, 0, 8, 8, 2, 4, 8, 32},
+        {.name = "memory line art aligned to 0", .imageType = 0, .mechanism = TWSX_MEMORY, .product = "",
+         .functions = 0, .diffusion = 0, .lineArt = 0, .halftone = 8, .gray = 2, .colour = 4,
+         .diffusionAlign = 8, .multiple = 1},
+        {.name = "memory colour aligned to 0", .imageType = 3, .mechanism = TWSX_MEMORY, .product = "",
+         .functions = 0, .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 0,
+         .diffusionAlign = 8, .multiple = 1},
+        {.name = "image type beyond the table", .imageType = 9, .mechanism = TWSX_MEMORY, .product = "",
+         .functions = 0, .diffusion = 0, .lineArt = 8, .halftone = 8, .gray = 2, .colour = 4,
+         .diffusionAlign = 8, .multiple = 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -467,7 +566,7 @@ TEST_F(ScanJobTest, ToneFieldsByImageType)
     };
     // Line art: contrasts neutral, tone curve flat, options off.
     s = request(0);
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(100, s.masterContrast);
     EXPECT_EQ(100, s.masterGammaValue);
     EXPECT_EQ(0, s.masterShadow);
@@ -479,7 +578,7 @@ TEST_F(ScanJobTest, ToneFieldsByImageType)
     // Gray keeps its tone curve but drops the colour options.
     s = request(2);
     s.colorMagician = 0;
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(150, s.masterContrast);
     EXPECT_EQ(180, s.masterGammaValue);
     EXPECT_EQ(3, s.sharpenMode);
@@ -488,7 +587,7 @@ TEST_F(ScanJobTest, ToneFieldsByImageType)
     // Colour magic makes every tone field neutral; colour copies the master
     // fields into the channels.
     s = request(3);
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(100, s.redContrast);
     EXPECT_EQ(100, s.blueGammaValue);
     EXPECT_EQ(100, s.saturation);
@@ -500,7 +599,7 @@ TEST_F(ScanJobTest, GreenFilterOnOnePassScanners)
     s.onePassColor = 1;
     s.greenBrightness = 120;
     s.greenGammaValue = 170;
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(2, s.colorFilter);
     EXPECT_EQ(2, p.colorFilter);
     EXPECT_EQ(120, s.masterBrightness) << "gray uses the green channel";
@@ -508,8 +607,8 @@ TEST_F(ScanJobTest, GreenFilterOnOnePassScanners)
 
     s = PlainRequest();
     s.onePassColor = 1;
-    a.optionFlags = 0x10; // no default green filter
-    ASSERT_EQ(700, Derive());
+    a.optionFlags = kAbilityNoGreenFilter;
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(0, s.colorFilter);
 }
 
@@ -521,8 +620,13 @@ TEST_F(ScanJobTest, InversionByApplicationAndFlavor)
         DWORD invertImage, jobInvert;
     };
     const Case cases[] = {
-        {0, 0, 0, 1, 1}, {0, 1, 0, 1, 0}, {0, 1, 0, 0, 1}, {2, 1, 0, 1, 1},
-        {2, 0, 1, 1, 0}, {2, 0, 1, 0, 1}, {3, 1, 1, 1, 1},
+        {.imageType = 0, .lineArtFlag = 0, .grayFlag = 0, .invertImage = 1, .jobInvert = 1},
+        {.imageType = 0, .lineArtFlag = 1, .grayFlag = 0, .invertImage = 1, .jobInvert = 0},
+        {.imageType = 0, .lineArtFlag = 1, .grayFlag = 0, .invertImage = 0, .jobInvert = 1},
+        {.imageType = 2, .lineArtFlag = 1, .grayFlag = 0, .invertImage = 1, .jobInvert = 1},
+        {.imageType = 2, .lineArtFlag = 0, .grayFlag = 1, .invertImage = 1, .jobInvert = 0},
+        {.imageType = 2, .lineArtFlag = 0, .grayFlag = 1, .invertImage = 0, .jobInvert = 1},
+        {.imageType = 3, .lineArtFlag = 1, .grayFlag = 1, .invertImage = 1, .jobInvert = 1},
     };
     for (const Case& c : cases) {
         s = PlainRequest();
@@ -531,7 +635,7 @@ TEST_F(ScanJobTest, InversionByApplicationAndFlavor)
         s.invertImage = c.invertImage;
         lineArtInvert = c.lineArtFlag;
         grayInvert = c.grayFlag;
-        ASSERT_EQ(700, Derive());
+        ASSERT_EQ(kResultOk, Derive());
         EXPECT_EQ(c.jobInvert, j.jobInvert) << "type " << int(c.imageType);
     }
 
@@ -540,32 +644,35 @@ TEST_F(ScanJobTest, InversionByApplicationAndFlavor)
     s.imageType = 0;
     s.resolution = 300;
     lineArtInvert = 0;
-    ASSERT_EQ(700, Derive(TWSX_MEMORY, "iPhoto Express 2"));
+    ASSERT_EQ(kResultOk, Derive(TWSX_MEMORY, "iPhoto Express 2"));
     EXPECT_EQ(1, lineArtInvert);
-    ASSERT_EQ(700, Derive(TWSX_NATIVE, "iPhoto Express 2"));
+    ASSERT_EQ(kResultOk, Derive(TWSX_NATIVE, "iPhoto Express 2"));
     EXPECT_EQ(0, lineArtInvert);
 }
 
-TEST_F(ScanJobTest, JobOptionsFromTheScanner)
+TEST_F(ScanJobTest, TheJobFunctionsCarryTheOptionsTheScannerAsksFor)
 {
-    a.optionFlags = (1u << 25) | (1u << 24) | (1u << 22);
-    s.functions = 0x01;
-    ASSERT_EQ(700, Derive());
+    a.optionFlags = kAbilityWantsScannerOption1 | kAbilityWantsScannerOption2 | kAbilityWantsScannerOption3;
+    s.functions = 0x01; // a bit of the request's own, kept
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(0x01u | 0x80 | 0x200 | 0x400 | 0x800, s.functions);
     EXPECT_EQ(s.functions, j.jobFunctions);
+}
 
-    // Without bit 26 both resolutions are the smaller one.
+// Unless the scanner keeps them apart, both resolutions are the smaller one.
+TEST_F(ScanJobTest, BothResolutionsAreTheSmallerUnlessTheScannerKeepsThemApart)
+{
     s = PlainRequest();
     s.resolution = 1200;
     a = PlainScanner();
     a.maxXResolution = 600;
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(600, p.xResolution);
     EXPECT_EQ(600, p.yResolution);
     s = PlainRequest();
     s.resolution = 1200;
-    a.optionFlags = 1u << 26;
-    ASSERT_EQ(700, Derive());
+    a.optionFlags = kAbilitySeparateXYResolutions;
+    ASSERT_EQ(kResultOk, Derive());
     EXPECT_EQ(600, p.xResolution);
     EXPECT_EQ(1200, p.yResolution);
 }
@@ -580,7 +687,7 @@ TEST_F(ScanJobTest, EveryDerivationOfOneImageGivesTheSameJob)
     settings.xScaleFactor = 200;
     settings.masterBrightness = 120;
     settings.colorMagician = 0;
-    ASSERT_EQ(700, DeriveJob(TWSX_MEMORY));
+    ASSERT_EQ(kResultOk, DeriveJob(TWSX_MEMORY));
     const JobInfo firstJob = jobInfo;
     const ScanParameters firstParams = scanParameters;
     const ScanSettings firstSettings = jobSettings;
@@ -588,7 +695,7 @@ TEST_F(ScanJobTest, EveryDerivationOfOneImageGivesTheSameJob)
     EXPECT_EQ(24, jobSettings.bitsPerPixel);
 
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(700, DeriveJob(TWSX_MEMORY));
+        ASSERT_EQ(kResultOk, DeriveJob(TWSX_MEMORY));
         EXPECT_EQ(0, std::memcmp(&firstJob, &jobInfo, sizeof jobInfo));
         EXPECT_EQ(0, std::memcmp(&firstParams, &scanParameters, sizeof scanParameters));
         EXPECT_EQ(0, std::memcmp(&firstSettings, &jobSettings, sizeof jobSettings));
@@ -631,7 +738,7 @@ TEST_F(ScanJobTest, DamagedSettingsAreRefusedWithoutACrash)
         j.outputBytesPerLine = 999; // a previous job's
         p = ScanParameters{};
         c.setup(s, a);
-        EXPECT_EQ(710, Derive());
+        EXPECT_EQ(kResultAreaTooSmall, Derive());
     }
 }
 
@@ -651,15 +758,24 @@ TEST_F(ScanJobTest, ImagesUnder64PixelsAreRefusedWhateverTheScannerScans)
         DWORD outputPixels, outputLines;
     };
     const Case cases[] = {
-        {"resolution 0", 0, 100, 2550, 3508, 710, 0, 0},
-        {"resolution 1", 1, 100, 2550, 3508, 710, 8, 11},
-        {"scale factor 0", 300, 0, 2550, 3508, 710, 0, 0},
-        {"scale factor 1", 300, 1, 2550, 3508, 710, 24, 35},
-        {"scale factor -2147483647", 300, 0x80000001u, 2550, 3508, 710, 24, 35},
-        {"resolution 10", 10, 100, 2550, 3508, 700, 80, 116},
-        {"64 x 66 at 100 dpi", 100, 100, 192, 198, 700, 64, 66},
-        {"63 pixels at 100 dpi (56 after alignment)", 100, 100, 189, 198, 710, 56, 66},
-        {"63 lines at 100 dpi", 100, 100, 192, 189, 710, 64, 63},
+        {.name = "resolution 0", .resolution = 0, .xScaleFactor = 100, .cx = 2550, .cy = 3508,
+         .result = kResultAreaTooSmall, .outputPixels = 0, .outputLines = 0},
+        {.name = "resolution 1", .resolution = 1, .xScaleFactor = 100, .cx = 2550, .cy = 3508,
+         .result = kResultAreaTooSmall, .outputPixels = 8, .outputLines = 11},
+        {.name = "scale factor 0", .resolution = 300, .xScaleFactor = 0, .cx = 2550, .cy = 3508,
+         .result = kResultAreaTooSmall, .outputPixels = 0, .outputLines = 0},
+        {.name = "scale factor 1", .resolution = 300, .xScaleFactor = 1, .cx = 2550, .cy = 3508,
+         .result = kResultAreaTooSmall, .outputPixels = 24, .outputLines = 35},
+        {.name = "scale factor -2147483647", .resolution = 300, .xScaleFactor = 0x80000001u, .cx = 2550,
+         .cy = 3508, .result = kResultAreaTooSmall, .outputPixels = 24, .outputLines = 35},
+        {.name = "resolution 10", .resolution = 10, .xScaleFactor = 100, .cx = 2550, .cy = 3508,
+         .result = kResultOk, .outputPixels = 80, .outputLines = 116},
+        {.name = "64 x 66 at 100 dpi", .resolution = 100, .xScaleFactor = 100, .cx = 192, .cy = 198,
+         .result = kResultOk, .outputPixels = 64, .outputLines = 66},
+        {.name = "63 pixels at 100 dpi (56 after alignment)", .resolution = 100, .xScaleFactor = 100, .cx = 189,
+         .cy = 198, .result = kResultAreaTooSmall, .outputPixels = 56, .outputLines = 66},
+        {.name = "63 lines at 100 dpi", .resolution = 100, .xScaleFactor = 100, .cx = 192, .cy = 189,
+         .result = kResultAreaTooSmall, .outputPixels = 64, .outputLines = 63},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -685,11 +801,11 @@ TEST_F(ScanJobTest, ImagesUnder64PixelsAreRefusedWhateverTheScannerScans)
 TEST_F(ScanJobTest, UnknownImageTypeKeepsNoSizesOfAnEarlierJob)
 {
     s.resolution = 300;
-    ASSERT_EQ(700, Derive());
+    ASSERT_EQ(kResultOk, Derive());
     s = PlainRequest();
     s.imageType = 9;
     s.resolution = 300;
-    EXPECT_EQ(710, Derive());
+    EXPECT_EQ(kResultAreaTooSmall, Derive());
     EXPECT_EQ(0u, j.outputBytesPerLine);
     EXPECT_EQ(0, p.pixelsPerLine);
 }

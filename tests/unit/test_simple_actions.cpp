@@ -354,6 +354,28 @@ protected:
         return CreateSimpleDialog(nullptr);
     }
 
+    HWND OpenAndScan()
+    {
+        HWND dialog = Open("0x00300109", "64");
+        if (!dialog)
+            return nullptr;
+        dialogSettings.cx = dialogSettings.cy = 900;
+        Command(dialog, IDC_SCAN);
+        return dialog;
+    }
+
+    // A gray dialog whose four gammas are 1.40.
+    HWND OpenGrayAtGamma140()
+    {
+        HWND dialog = Open();
+        if (!dialog)
+            return nullptr;
+        Press(dialog, IDC_GRAY);
+        dialogSettings.masterGammaValue = dialogSettings.redGammaValue = dialogSettings.greenGammaValue =
+            dialogSettings.blueGammaValue = 140;
+        return dialog;
+    }
+
     // A click on a picture button as the user makes it: its state changes,
     // then the dialog hears of it.
     void Press(HWND dialog, int id, int down = 1)
@@ -596,7 +618,8 @@ TEST_F(SimpleActionsTest, PaperPollingFollowsTheScanSourceChosen)
     EXPECT_EQ(Count("DoPaperFeed()"), 0);
 }
 
-TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
+// The tests below open on a sheet-fed scanner, where the paper buttons show.
+TEST_F(SimpleActionsTest, PaperButtonsSetTheAreaAndTurnAutoSizeOff)
 {
     HWND dialog = Open("0x00300109", "64");
     ASSERT_NE(dialog, nullptr);
@@ -617,7 +640,12 @@ TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
         EXPECT_FALSE(Down(dialog, IDC_AUTOSIZE));
         EXPECT_NE(lastChangeTick, 0u);
     }
+}
 
+TEST_F(SimpleActionsTest, TheUnitButtonCyclesThroughThreeUnits)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     const BYTE unit = dialogSettings.unit;
     std::vector<int> units;
     for (int i = 0; i < 3; ++i) {
@@ -627,18 +655,40 @@ TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
     EXPECT_EQ(dialogSettings.unit, unit);
     EXPECT_EQ(units.size(), 3u);
     EXPECT_NE(units[0], units[1]);
+}
 
+TEST_F(SimpleActionsTest, DescreenDownIsMode3AndUpIsOff)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     Press(dialog, IDC_DESCREEN);
     EXPECT_EQ(dialogSettings.descreenMode, 3);
     Press(dialog, IDC_DESCREEN, 0);
     EXPECT_EQ(dialogSettings.descreenMode, 0);
+}
+
+TEST_F(SimpleActionsTest, InvertSetsTheInversion)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     Press(dialog, IDC_INVERT);
     EXPECT_EQ(dialogSettings.invertImage, 1u);
+}
+
+TEST_F(SimpleActionsTest, AutoRangeUpPutsHighlightAndShadowBack)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     dialogSettings.masterHighlight = dialogSettings.redShadow = 77;
     Press(dialog, IDC_AUTORANGE, 0);
     EXPECT_EQ(dialogSettings.masterHighlight, 255);
     EXPECT_EQ(dialogSettings.redShadow, 0);
+}
 
+TEST_F(SimpleActionsTest, SpeedAndQualityTellTheScannerOnlyOfAChange)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     calls.clear();
     dialogSettings.scanSpeed = 1;
     Press(dialog, IDC_SPEED);
@@ -648,12 +698,33 @@ TEST_F(SimpleActionsTest, PapersTogglesUnitSpeedAndService)
     Press(dialog, IDC_QUALITY);
     EXPECT_EQ(dialogSettings.scanSpeed, 1);
     Press(dialog, IDC_QUALITY, 0); // left up: nothing
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetSpeedMode(0)", "SetSpeedMode(1)"}));
+}
+
+TEST_F(SimpleActionsTest, CalibrationCallsTheScannersCalibration)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
+    calls.clear();
     Command(dialog, IDC_CALIBRATION);
+    EXPECT_EQ(calls, (std::vector<std::string>{"DoCalibration(0, 1, 8)"}));
+}
+
+TEST_F(SimpleActionsTest, TheServicePortCyclesThroughFourPortsAndOff)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
+    calls.clear();
     for (int i = 0; i < 6; ++i)
         Command(dialog, IDC_SERVICE_PORT);
-    EXPECT_EQ(calls, (std::vector<std::string>{"SetSpeedMode(0)", "SetSpeedMode(1)", "DoCalibration(0, 1, 8)",
-                                               "SetPrintPortMode(1)", "SetPrintPortMode(2)", "SetPrintPortMode(3)",
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetPrintPortMode(1)", "SetPrintPortMode(2)", "SetPrintPortMode(3)",
                                                "SetPrintPortMode(4)", "SetPrintPortMode(0)", "SetPrintPortMode(1)"}));
+}
+
+TEST_F(SimpleActionsTest, TheServiceReportIsWritten)
+{
+    HWND dialog = Open("0x00300109", "64");
+    ASSERT_NE(dialog, nullptr);
     files.push_back(WindowsFile("\\kmreport.txt"));
     Command(dialog, IDC_SERVICE_REPORT);
     EXPECT_TRUE(PathExists(WindowsFile("\\kmreport.txt")));
@@ -976,18 +1047,24 @@ TEST_F(SimpleActionsTest, AutoSizeAfterThePrescanFileVanishedKeepsTheDialog)
     EXPECT_TRUE(IsWindow(dialog));
 }
 
-TEST_F(SimpleActionsTest, ExitWhileTimersArePendingAndDuringAPrescan)
+// The exit tests scan on a sheet-fed scanner first: the scan lock's timer
+// 1042 is pending too.
+TEST_F(SimpleActionsTest, ExitDuringAPrescanKeepsTheDialog)
 {
-    HWND dialog = Open("0x00300109", "64");
+    HWND dialog = OpenAndScan();
     ASSERT_NE(dialog, nullptr);
-    dialogSettings.cx = dialogSettings.cy = 900;
-    Command(dialog, IDC_SCAN); // timer 1042 pending too
     ASSERT_EQ(scanInProgress, 1);
-    // A prescan running: the dialog stays.
     prescanInProgress = 1;
     Command(dialog, IDC_EXIT);
     EXPECT_TRUE(IsWindow(dialog));
     prescanInProgress = 0;
+}
+
+TEST_F(SimpleActionsTest, ExitWhileTimersArePendingClosesTheDialogAndItsTimers)
+{
+    HWND dialog = OpenAndScan();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(scanInProgress, 1);
     Sleep(300);
     Command(dialog, IDC_EXIT);
     EXPECT_FALSE(IsWindow(dialog));
@@ -1039,43 +1116,80 @@ INT_PTR RunGamma(HWND dialog, std::function<void(HWND)> script)
     return CommandDispatch(dialog, WM_COMMAND, IDC_GAMMA, 0);
 }
 
-TEST_F(SimpleActionsTest, GammaShowsMovesCancelsAndConfirms)
+void ScrollGamma(HWND gamma, WPARAM how)
 {
-    HWND dialog = Open();
+    SendMessageA(gamma, WM_HSCROLL, how, reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
+}
+
+TEST_F(SimpleActionsTest, TheGammaDialogShowsTheGammaUnderItsCaption)
+{
+    HWND dialog = OpenGrayAtGamma140();
     ASSERT_NE(dialog, nullptr);
-    Press(dialog, IDC_GRAY);
-    dialogSettings.masterGammaValue = dialogSettings.redGammaValue = dialogSettings.greenGammaValue =
-        dialogSettings.blueGammaValue = 140;
-    std::string shown, afterPage, caption;
+    std::string shown, caption;
     int position = 0;
-    bool marked = false;
-    INT_PTR result = RunGamma(dialog, [&](HWND gamma) {
+    RunGamma(dialog, [&](HWND gamma) {
         shown = GammaText(gamma);
         position = GetScrollPos(GetDlgItem(gamma, IDC_GAMMA_SLIDER), SB_CTL);
         char text[64] = "";
         GetWindowTextA(gamma, text, sizeof text);
         caption = text;
-        SendMessageA(gamma, WM_HSCROLL, SB_PAGERIGHT, reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
+        SendMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(shown, "1.40");
+    EXPECT_EQ(position, 140);
+    EXPECT_EQ(caption, "SET GAMMA VALUE");
+}
+
+TEST_F(SimpleActionsTest, AGammaPageIsATenth)
+{
+    HWND dialog = OpenGrayAtGamma140();
+    ASSERT_NE(dialog, nullptr);
+    std::string afterPage;
+    RunGamma(dialog, [&](HWND gamma) {
+        ScrollGamma(gamma, SB_PAGERIGHT);
         afterPage = GammaText(gamma);
+        SendMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(afterPage, "1.50");
+}
+
+TEST_F(SimpleActionsTest, AGammaMoveMarksThePreviewForTheTimersRefresh)
+{
+    HWND dialog = OpenGrayAtGamma140();
+    ASSERT_NE(dialog, nullptr);
+    bool marked = false;
+    RunGamma(dialog, [&](HWND gamma) {
         previewArea.areaChanged = 0;
         lastChangeTick = 0;
-        SendMessageA(gamma, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 300),
-                     reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
+        ScrollGamma(gamma, MAKEWPARAM(SB_THUMBTRACK, 300));
         marked = previewArea.areaChanged == 1 && lastChangeTick != 0;
         SendMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
     });
+    EXPECT_TRUE(marked) << "a move marks the preview for the timer's refresh";
+}
+
+TEST_F(SimpleActionsTest, CancellingTheGammaDialogKeepsTheGammas)
+{
+    HWND dialog = OpenGrayAtGamma140();
+    ASSERT_NE(dialog, nullptr);
+    const INT_PTR result = RunGamma(dialog, [&](HWND gamma) {
+        ScrollGamma(gamma, SB_PAGERIGHT);
+        ScrollGamma(gamma, MAKEWPARAM(SB_THUMBTRACK, 300));
+        SendMessageA(gamma, WM_COMMAND, IDCANCEL, 0);
+    });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(shown, "1.40");
-    EXPECT_EQ(position, 140);
-    EXPECT_EQ(afterPage, "1.50");
-    EXPECT_EQ(caption, "SET GAMMA VALUE");
     for (WORD g : {dialogSettings.masterGammaValue, dialogSettings.redGammaValue, dialogSettings.greenGammaValue,
                    dialogSettings.blueGammaValue})
         EXPECT_EQ(g, 140);
-    EXPECT_TRUE(marked) << "a move marks the preview for the timer's refresh";
+}
 
-    result = RunGamma(dialog, [&](HWND gamma) {
-        SendMessageA(gamma, WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(GetDlgItem(gamma, IDC_GAMMA_SLIDER)));
+TEST_F(SimpleActionsTest, ConfirmingTheGammaDialogSetsAllFourGammas)
+{
+    HWND dialog = OpenGrayAtGamma140();
+    ASSERT_NE(dialog, nullptr);
+    std::string shown;
+    const INT_PTR result = RunGamma(dialog, [&](HWND gamma) {
+        ScrollGamma(gamma, SB_RIGHT);
         shown = GammaText(gamma);
         SendMessageA(gamma, WM_COMMAND, IDOK, 0);
     });
