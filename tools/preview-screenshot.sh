@@ -11,26 +11,19 @@
 #                through the others, release at the last ("" for none)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-bin=$root/build/x86_64/bin
-prefix=$root/build/x86_64/preview-prefix
+. "$here/screen-env.sh"
+# The x86_64 build; the pictures in OUT_DIR, or in the build's folder.
+screen_paths preview-prefix "" ${2:+"$2"}
 prescan=${1:-}
-outdir=${2:-$root/build/x86_64}
+outdir=$out
 drag=${3:-}
 
-[ -f "$bin/twscan.exe" ] && [ -f "$bin/Simple.dll" ] ||
-    { echo "$0: build first (cmake --build --preset x86_64 --target scan_targets)" >&2; exit 1; }
-for tool in xvfb-run import convert xdotool; do
-    command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
-done
+need_built twscan.exe Simple.dll
+need_tools xvfb-run import convert xdotool
 
-sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
-WINEPREFIX=$(cd "$prefix" && pwd)
-export WINEPREFIX
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+x11_prefix "$prefix"
+WINE=$(wine_loader "$WINEPREFIX")
+WINESERVER=$(wine_server)
 
 windows=$WINEPREFIX/drive_c/windows
 if [ -n "$prescan" ]; then
@@ -52,7 +45,7 @@ fi
 mkdir -p "$outdir"
 outdir=$(cd "$outdir" && pwd)
 export outdir drag WINE WINESERVER bin
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+on_screen sh -c '
     "$WINE" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss --timeout 120 \
         >/dev/null 2>"$outdir/preview.log" &
     sleep 8
@@ -74,6 +67,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     "$WINESERVER" -k
     wait
 ' || true
-"$WINESERVER" -k 2>/dev/null || true
+stop_wine_server "$prefix"
 [ -f "$outdir/preview-before.png" ] || { echo "$0: no picture taken" >&2; exit 1; }
 ls "$outdir"/preview-*.png
