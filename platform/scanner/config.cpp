@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "windowsdirectory.h"
+
 namespace {
 
 constexpr const char* kSectionScanner = "Scanner";
@@ -85,11 +87,7 @@ bool ParseNumber(const char* text, long long* value)
 
 std::string ScannerWindowsPath(const char* name)
 {
-    char folder[MAX_PATH];
-    UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        folder[0] = '\0';
-    return std::string(folder) + name;
+    return WindowsDirectory() + name;
 }
 
 VirtualScannerConfig ReadConfig()
