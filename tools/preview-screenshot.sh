@@ -18,55 +18,51 @@ prescan=${1:-}
 outdir=$out
 drag=${3:-}
 
-need_built twscan.exe Simple.dll
-need_tools xvfb-run import convert xdotool
-
-x11_prefix "$prefix"
-WINE=$(wine_loader "$WINEPREFIX")
-WINESERVER=$(wine_server)
-
-windows=$WINEPREFIX/drive_c/windows
-if [ -n "$prescan" ]; then
-    cp "$prescan" "$windows/kmpre.bmp"
-else
-    # A page lying on the bed (2550 x 3508 units at 30 dpi): gray text lines,
-    # a coloured picture, and a darker card further down.
-    convert -size 255x351 xc:'#f4f4f0' \
-        -fill white -stroke '#c8c8c8' -draw 'rectangle 20,18 190,250' \
-        -stroke none -fill '#505050' \
-        -draw 'rectangle 35,40 170,44' -draw 'rectangle 35,52 160,55' -draw 'rectangle 35,62 175,65' \
-        -draw 'rectangle 35,72 150,75' -draw 'rectangle 35,82 170,85' \
-        -fill '#3070c0' -draw 'rectangle 40,110 120,170' -fill '#e0a020' -draw 'circle 80,140 80,160' \
-        -fill '#404040' -draw 'rectangle 35,190 175,193' -draw 'rectangle 35,200 165,203' \
-        -fill '#a05050' -draw 'rectangle 120,270 230,330' \
-        -type TrueColor BMP3:"$windows/kmpre.bmp"
+if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
+    need_built twscan.exe Simple.dll
+    need_tools xvfb-run import convert xdotool
+    x11_prefix "$prefix"
+    windows=$WINEPREFIX/drive_c/windows
+    if [ -n "$prescan" ]; then
+        cp "$prescan" "$windows/kmpre.bmp"
+    else
+        # A page lying on the bed (2550 x 3508 units at 30 dpi): gray text lines,
+        # a coloured picture, and a darker card further down.
+        convert -size 255x351 xc:'#f4f4f0' \
+            -fill white -stroke '#c8c8c8' -draw 'rectangle 20,18 190,250' \
+            -stroke none -fill '#505050' \
+            -draw 'rectangle 35,40 170,44' -draw 'rectangle 35,52 160,55' -draw 'rectangle 35,62 175,65' \
+            -draw 'rectangle 35,72 150,75' -draw 'rectangle 35,82 170,85' \
+            -fill '#3070c0' -draw 'rectangle 40,110 120,170' -fill '#e0a020' -draw 'circle 80,140 80,160' \
+            -fill '#404040' -draw 'rectangle 35,190 175,193' -draw 'rectangle 35,200 165,203' \
+            -fill '#a05050' -draw 'rectangle 120,270 230,330' \
+            -type TrueColor BMP3:"$windows/kmpre.bmp"
+    fi
+    mkdir -p "$outdir"
+    outdir=$(cd "$outdir" && pwd)
+    run_on_screen "" "$outdir" "$drag" || true
+    stop_wine_server "$prefix"
+    [ -f "$outdir/preview-before.png" ] || { echo "$0: no picture taken" >&2; exit 1; }
+    ls "$outdir"/preview-*.png
+    exit 0
 fi
 
-mkdir -p "$outdir"
-outdir=$(cd "$outdir" && pwd)
-export outdir drag WINE WINESERVER bin
-on_screen sh -c '
-    "$WINE" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss --timeout 120 \
-        >/dev/null 2>"$outdir/preview.log" &
-    sleep 8
-    xdotool mousemove 1 1 && sleep 1
-    import -window root "$outdir/preview-before.png"
-    if [ -n "$drag" ]; then
-        set -- $drag
-        xdotool mousemove "$1" "$2"; sleep 0.5
-        xdotool mousedown 1; sleep 0.3
+# ---- inside the X server ---------------------------------------------------
+desktop_dialog "$outdir/preview.log" 8
+import -window root "$outdir/preview-before.png"
+if [ -n "$drag" ]; then
+    # shellcheck disable=SC2086
+    set -- $drag
+    xdotool mousemove "$1" "$2"; sleep 0.5
+    xdotool mousedown 1; sleep 0.3
+    shift 2
+    while [ $# -ge 2 ]; do
+        xdotool mousemove "$1" "$2"; sleep 0.3
         shift 2
-        while [ $# -ge 2 ]; do
-            xdotool mousemove "$1" "$2"; sleep 0.3
-            shift 2
-        done
-        xdotool mouseup 1; sleep 1
-        xdotool mousemove 1 1; sleep 1
-        import -window root "$outdir/preview-after.png"
-    fi
-    "$WINESERVER" -k
-    wait
-' || true
-stop_wine_server "$prefix"
-[ -f "$outdir/preview-before.png" ] || { echo "$0: no picture taken" >&2; exit 1; }
-ls "$outdir"/preview-*.png
+    done
+    xdotool mouseup 1; sleep 1
+    xdotool mousemove 1 1; sleep 1
+    import -window root "$outdir/preview-after.png"
+fi
+"$(wine_server)" -k
+wait

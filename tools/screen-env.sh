@@ -84,6 +84,18 @@ run_on_screen() { # ARGUMENTS...
     on_screen env TOVRIN_UI_INNER=1 sh "$0" "$@"
 }
 
+# twscan --ui in a Wine virtual desktop of its own (960 x 680), in the
+# background with its messages in LOG; returns after SECONDS, the pointer out
+# of the way so that no balloon covers the dialog.
+desktop_dialog() { # LOG SECONDS
+    "$(wine_loader "$WINEPREFIX")" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss \
+        --timeout 120 >/dev/null 2>"$1" &
+    sleep "$2"
+    if command -v xdotool >/dev/null; then
+        xdotool mousemove 1 1 && sleep 1
+    fi
+}
+
 # An empty output folder, its absolute path in `out`.
 fresh_output() {
     rm -rf "$out"

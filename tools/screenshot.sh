@@ -14,26 +14,21 @@ screen_paths screenshot-prefix simple-dialog.png "$@"
 [ "${1:-}" != --arch ] || shift 2
 wait_seconds=${2:-8}
 
-need_built twscan.exe Simple.dll
-need_tools xvfb-run import
+if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
+    need_built twscan.exe Simple.dll
+    need_tools xvfb-run import
+    x11_prefix "$prefix"
+    mkdir -p "$(dirname "$out")"
+    out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+    run_on_screen --arch "$arch" "$out" "$wait_seconds" || true
+    stop_wine_server "$prefix"
+    [ -f "$out" ] || { echo "$0: no picture taken" >&2; exit 1; }
+    echo "$out"
+    exit 0
+fi
 
-x11_prefix "$prefix"
-WINE=$(wine_loader "$WINEPREFIX")
-WINESERVER=$(wine_server)
-
-mkdir -p "$(dirname "$out")"
-out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
-export out wait_seconds WINE WINESERVER bin
-on_screen sh -c '
-    "$WINE" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss --timeout 120 \
-        >/dev/null 2>"$out.log" &
-    sleep "$wait_seconds"
-    # The pointer out of the way, so no balloon tip covers the dialog.
-    command -v xdotool >/dev/null && xdotool mousemove 1 1 && sleep 1
-    import -window root "$out"
-    "$WINESERVER" -k
-    wait
-' || true
-stop_wine_server "$prefix"
-[ -f "$out" ] || { echo "$0: no picture taken" >&2; exit 1; }
-echo "$out"
+# ---- inside the X server ---------------------------------------------------
+desktop_dialog "$out.log" "$wait_seconds"
+import -window root "$out"
+"$(wine_server)" -k
+wait
