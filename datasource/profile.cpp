@@ -34,15 +34,6 @@ std::string ModuleString(unsigned id)
     return {};
 }
 
-std::string WindowsDirectory()
-{
-    char buffer[MAX_PATH];
-    UINT length = GetWindowsDirectoryA(buffer, sizeof buffer);
-    if (length == 0 || length >= sizeof buffer)
-        return {};
-    return std::string(buffer, length);
-}
-
 std::string WindowsPath(std::string_view name)
 {
     std::string path = WindowsDirectory();

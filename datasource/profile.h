@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "windowsdirectory.h"
+
 // File names as built: the Windows directory followed by these.
 constexpr const char* kModelFileName = "\\7d32.ini";      // resource string 9003
 constexpr const char* kSettingsFileName = "\\kmscan32.ini"; // resource string 9002
@@ -36,7 +38,6 @@ constexpr int kLanguageMax = 29;
 // A resource string of the data source module (built-in text if missing).
 std::string ModuleString(unsigned id);
 
-std::string WindowsDirectory();
 // The Windows directory followed by name, which begins with a backslash.
 std::string WindowsPath(std::string_view name);
 std::string ModelFilePath();

@@ -101,7 +101,7 @@ void Fail(const char* text)
 
 bool BindLibraries()
 {
-    const std::string windows = WindowsDirectory(128);
+    const std::string windows = WindowsDirectory(kDirectoryBufferSize);
     const std::string settingsFile = SettingsFilePath();
     // Loading this plug-in makes the easy interface the current one.
     WriteText(settingsFile, kSectionScanner, "UI version", "0");

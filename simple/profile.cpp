@@ -7,38 +7,14 @@
 #include "binding.h"
 #include "simpleres.h"
 
-namespace {
-
-// A directory that does not fit leaves nothing rather than a part.
-std::string DirectoryIn(UINT (*read)(char*, UINT), int bufferSize)
-{
-    std::vector<char> buffer(bufferSize, '\0');
-    const UINT length = read(buffer.data(), bufferSize);
-    if (length == 0 || length >= static_cast<UINT>(bufferSize))
-        return std::string();
-    return std::string(buffer.data(), length);
-}
-
-UINT ReadWindowsDirectory(char* buffer, UINT size)
-{
-    return GetWindowsDirectoryA(buffer, size);
-}
-
-} // namespace
-
-std::string WindowsDirectory(int bufferSize)
-{
-    return DirectoryIn(ReadWindowsDirectory, bufferSize);
-}
-
 std::string SharedLibraryDirectory(int bufferSize)
 {
-    return DirectoryIn(GetSharedLibraryDirectory, bufferSize);
+    return FolderIn(GetSharedLibraryDirectory, bufferSize);
 }
 
 std::string WindowsPath(const std::string& name)
 {
-    return WindowsDirectory() + name;
+    return WindowsDirectory(kDirectoryBufferSize) + name;
 }
 
 std::string ModuleString(unsigned id, int bufferSize)

@@ -5,13 +5,15 @@
 
 #include <string>
 
+#include "windowsdirectory.h"
+
 constexpr const char* kSectionScanner = "Kelmora Scanner";
 constexpr const char* kSectionDS = "DS";
 constexpr const char* kSectionLanguage = "LANGUAGE";
 constexpr const char* kTextsFileName = "\\easy.ini";
 
-// The Windows directory as read into a buffer of bufferSize bytes.
-std::string WindowsDirectory(int bufferSize = 128);
+// The buffer the dialog reads the Windows directory into.
+constexpr UINT kDirectoryBufferSize = 128;
 // The folder of the button library, read the same way: the Windows directory
 // (the 64-bit build: the system folder, see architecture.h).
 std::string SharedLibraryDirectory(int bufferSize);

@@ -6,22 +6,19 @@
 # Usage: tools/controls-screenshot.sh [BIN_DIR] [OUT.png]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/screen-env.sh"
 bin=${1:-$here/../build/x86_64/bin}
 out=${2:-controls.png}
 bin=$(cd "$bin" && pwd)
-[ -f "$bin/controls_demo.exe" ] || { echo "$0: no $bin/controls_demo.exe" >&2; exit 1; }
-# A prefix of its own with the X11 driver (the test prefixes use the null one).
+need_built controls_demo.exe
+need_tools xvfb-run xdotool import
+# A prefix of its own beside the build's bin/ folder.
 prefix=$(cd "$bin/.." && pwd)/x11-prefix
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$prefix/.tovrin-x11-prefix" ]; then
-    mkdir -p "$prefix"
-    xvfb-run -a /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-    /usr/lib/wine/wineserver64 -w
-    touch "$prefix/.tovrin-x11-prefix"
-fi
+x11_prefix "$prefix"
 case $out in /*) ;; *) out=$PWD/$out ;; esac
-xvfb-run -a -s "-screen 0 520x340x24" sh -c "
-    /usr/lib/wine/wine64 '$bin/controls_demo.exe' 14 &
+screen_size=520x340
+on_screen sh -c "
+    '$(wine_loader "$WINEPREFIX")' '$bin/controls_demo.exe' 14 &
     sleep 6
     # A real click on the third image type (it goes down, the second up),
     # then the mouse rests on RESET until its balloon shows.
@@ -31,5 +28,5 @@ xvfb-run -a -s "-screen 0 520x340x24" sh -c "
     sleep 2.5
     import -window root '$out'
     wait"
-/usr/lib/wine/wineserver64 -k 2>/dev/null || true
+stop_wine_server "$prefix"
 echo "screenshot: $out"

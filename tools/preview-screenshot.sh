@@ -11,69 +11,58 @@
 #                through the others, release at the last ("" for none)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-bin=$root/build/x86_64/bin
-prefix=$root/build/x86_64/preview-prefix
+. "$here/screen-env.sh"
+# The x86_64 build; the pictures in OUT_DIR, or in the build's folder.
+screen_paths preview-prefix "" ${2:+"$2"}
 prescan=${1:-}
-outdir=${2:-$root/build/x86_64}
+outdir=$out
 drag=${3:-}
 
-[ -f "$bin/twscan.exe" ] && [ -f "$bin/Simple.dll" ] ||
-    { echo "$0: build first (cmake --build --preset x86_64 --target scan_targets)" >&2; exit 1; }
-for tool in xvfb-run import convert xdotool; do
-    command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
-done
-
-sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
-WINEPREFIX=$(cd "$prefix" && pwd)
-export WINEPREFIX
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
-
-windows=$WINEPREFIX/drive_c/windows
-if [ -n "$prescan" ]; then
-    cp "$prescan" "$windows/kmpre.bmp"
-else
-    # A page lying on the bed (2550 x 3508 units at 30 dpi): gray text lines,
-    # a coloured picture, and a darker card further down.
-    convert -size 255x351 xc:'#f4f4f0' \
-        -fill white -stroke '#c8c8c8' -draw 'rectangle 20,18 190,250' \
-        -stroke none -fill '#505050' \
-        -draw 'rectangle 35,40 170,44' -draw 'rectangle 35,52 160,55' -draw 'rectangle 35,62 175,65' \
-        -draw 'rectangle 35,72 150,75' -draw 'rectangle 35,82 170,85' \
-        -fill '#3070c0' -draw 'rectangle 40,110 120,170' -fill '#e0a020' -draw 'circle 80,140 80,160' \
-        -fill '#404040' -draw 'rectangle 35,190 175,193' -draw 'rectangle 35,200 165,203' \
-        -fill '#a05050' -draw 'rectangle 120,270 230,330' \
-        -type TrueColor BMP3:"$windows/kmpre.bmp"
+if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
+    need_built twscan.exe Simple.dll
+    need_tools xvfb-run import convert xdotool
+    x11_prefix "$prefix"
+    windows=$WINEPREFIX/drive_c/windows
+    if [ -n "$prescan" ]; then
+        cp "$prescan" "$windows/kmpre.bmp"
+    else
+        # A page lying on the bed (2550 x 3508 units at 30 dpi): gray text lines,
+        # a coloured picture, and a darker card further down.
+        convert -size 255x351 xc:'#f4f4f0' \
+            -fill white -stroke '#c8c8c8' -draw 'rectangle 20,18 190,250' \
+            -stroke none -fill '#505050' \
+            -draw 'rectangle 35,40 170,44' -draw 'rectangle 35,52 160,55' -draw 'rectangle 35,62 175,65' \
+            -draw 'rectangle 35,72 150,75' -draw 'rectangle 35,82 170,85' \
+            -fill '#3070c0' -draw 'rectangle 40,110 120,170' -fill '#e0a020' -draw 'circle 80,140 80,160' \
+            -fill '#404040' -draw 'rectangle 35,190 175,193' -draw 'rectangle 35,200 165,203' \
+            -fill '#a05050' -draw 'rectangle 120,270 230,330' \
+            -type TrueColor BMP3:"$windows/kmpre.bmp"
+    fi
+    mkdir -p "$outdir"
+    outdir=$(cd "$outdir" && pwd)
+    run_on_screen "" "$outdir" "$drag" || true
+    stop_wine_server "$prefix"
+    [ -f "$outdir/preview-before.png" ] || { echo "$0: no picture taken" >&2; exit 1; }
+    ls "$outdir"/preview-*.png
+    exit 0
 fi
 
-mkdir -p "$outdir"
-outdir=$(cd "$outdir" && pwd)
-export outdir drag WINE WINESERVER bin
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-    "$WINE" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss --timeout 120 \
-        >/dev/null 2>"$outdir/preview.log" &
-    sleep 8
-    xdotool mousemove 1 1 && sleep 1
-    import -window root "$outdir/preview-before.png"
-    if [ -n "$drag" ]; then
-        set -- $drag
-        xdotool mousemove "$1" "$2"; sleep 0.5
-        xdotool mousedown 1; sleep 0.3
+# ---- inside the X server ---------------------------------------------------
+desktop_dialog "$outdir/preview.log" 8
+import -window root "$outdir/preview-before.png"
+if [ -n "$drag" ]; then
+    # shellcheck disable=SC2086
+    set -- $drag
+    xdotool mousemove "$1" "$2"; sleep 0.5
+    xdotool mousedown 1; sleep 0.3
+    shift 2
+    while [ $# -ge 2 ]; do
+        xdotool mousemove "$1" "$2"; sleep 0.3
         shift 2
-        while [ $# -ge 2 ]; do
-            xdotool mousemove "$1" "$2"; sleep 0.3
-            shift 2
-        done
-        xdotool mouseup 1; sleep 1
-        xdotool mousemove 1 1; sleep 1
-        import -window root "$outdir/preview-after.png"
-    fi
-    "$WINESERVER" -k
-    wait
-' || true
-"$WINESERVER" -k 2>/dev/null || true
-[ -f "$outdir/preview-before.png" ] || { echo "$0: no picture taken" >&2; exit 1; }
-ls "$outdir"/preview-*.png
+    done
+    xdotool mouseup 1; sleep 1
+    xdotool mousemove 1 1; sleep 1
+    import -window root "$outdir/preview-after.png"
+fi
+"$(wine_server)" -k
+wait

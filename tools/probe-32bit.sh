@@ -5,6 +5,7 @@
 # format error"); with --wine, also whether Wine's 32-bit half is installed.
 # Usage: tools/probe-32bit.sh [--wine]
 set -u
+. "$(dirname "$0")/wine-env.sh"
 probe=$(mktemp "${TMPDIR:-/tmp}/probe32.XXXXXX") || exit 1
 trap 'rm -f "$probe"' EXIT
 # The smallest 32-bit x86 Linux program: one ELF header, one program header
@@ -15,7 +16,7 @@ if ! "$probe" 2>/dev/null; then
     echo "this machine cannot run 32-bit programs"
     exit 1
 fi
-if [ "${1:-}" = --wine ] && [ ! -x /usr/lib/wine/wine ]; then
+if [ "${1:-}" = --wine ] && [ ! -x "$(arch_loader win32)" ]; then
     echo "Wine's 32-bit half is not installed (sh tools/setup.sh installs it)"
     exit 1
 fi

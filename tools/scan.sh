@@ -81,7 +81,8 @@ output="$root/build/$arch/scan-output.txt"
 status=0
 if [ "$ui" = 1 ]; then
     # A person takes their time: an hour before twscan gives up.
-    WINEPREFIX="$prefix" WINEDEBUG=-all "$(wine_loader "$prefix")" "$bin/twscan.exe" --xfer memory \
+    wine_environment "$prefix"
+    "$(wine_loader "$prefix")" "$bin/twscan.exe" --xfer memory \
         --pixel rgb --dpi 150 --source Tovrin --timeout 3600 --out "$(to_windows_path scan%d.bmp)" "$@" \
         > "$output" || status=$?
 else

@@ -1,6 +1,7 @@
-# Sourced by the scripts that drive the scanning dialog on a virtual X
-# server with real input (". tools/screen-env.sh" after setting `here` to
-# the tools folder): their paths, what they need, their prefix, and the
+# Sourced by the scripts that put windows on a virtual X server, the
+# screenshot scripts and those that drive the scanning dialog with real input
+# (". tools/screen-env.sh" after setting `here` to the tools folder): their
+# paths, what they need, their X11 prefix, the virtual X server, and the
 # helpers they share. Sources wine-env.sh.
 
 . "$here/wine-env.sh"
@@ -23,14 +24,22 @@ screen_paths() { # PREFIX OUTPUT ARGUMENTS...
     out=${1:-$root/build/$arch/$output_name}
 }
 
-# What every such script needs before it starts; exits with the reason.
-need_screen_tools() { # [TOOL...]: besides the build's programs, xvfb-run and xdotool
-    for file in twscan.exe Simple.dll uiprobe.exe; do
+# The build's files and the machine's tools a script needs; exits with the
+# reason when one is missing.
+need_built() { # FILE...
+    for file in "$@"; do
         [ -f "$bin/$file" ] || { echo "$0: build first: no $bin/$file" >&2; exit 1; }
     done
-    for tool in xvfb-run xdotool "$@"; do
+}
+need_tools() { # TOOL...
+    for tool in "$@"; do
         command -v "$tool" >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
     done
+}
+# What every script that drives the dialog needs.
+need_screen_tools() { # [TOOL...]: besides the build's programs, xvfb-run and xdotool
+    need_built twscan.exe Simple.dll uiprobe.exe
+    need_tools xvfb-run xdotool "$@"
 }
 
 # Every program of the prefix in one Wine virtual desktop ("on"), as on a
@@ -49,19 +58,42 @@ virtual_desktop() { # on|off
     "$(wine_server)" -w
 }
 
-# The driver installed into PREFIX with Wine's X11 driver, exported as the
-# prefix of what follows, in a virtual desktop.
-screen_prefix() { # PREFIX
+# The build's driver installed into PREFIX with Wine's X11 driver (the test
+# prefixes have the null one), exported as the prefix of what follows.
+x11_prefix() { # PREFIX
     sh "$here/wine-install-x11.sh" "$1" "$bin" >/dev/null
-    WINEPREFIX=$(cd "$1" && pwd)
-    export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wine_environment "$1"
+}
+
+# The same in a virtual desktop.
+screen_prefix() { # PREFIX
+    x11_prefix "$1"
     virtual_desktop on
+}
+
+# COMMAND on a virtual X server of its own, whose screen is screen_size
+# (24-bit colour); its exit status is returned.
+screen_size=1024x768
+on_screen() { # COMMAND...
+    xvfb-run -a -s "-screen 0 ${screen_size}x24" "$@"
 }
 
 # Runs the calling script again on a virtual X server, with TOVRIN_UI_INNER
 # set so that it knows it is inside; its exit status is returned.
 run_on_screen() { # ARGUMENTS...
-    TOVRIN_UI_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@"
+    on_screen env TOVRIN_UI_INNER=1 sh "$0" "$@"
+}
+
+# twscan --ui in a Wine virtual desktop of its own (960 x 680), in the
+# background with its messages in LOG; returns after SECONDS, the pointer out
+# of the way so that no balloon covers the dialog.
+desktop_dialog() { # LOG SECONDS
+    "$(wine_loader "$WINEPREFIX")" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss \
+        --timeout 120 >/dev/null 2>"$1" &
+    sleep "$2"
+    if command -v xdotool >/dev/null; then
+        xdotool mousemove 1 1 && sleep 1
+    fi
 }
 
 # An empty output folder, its absolute path in `out`.

@@ -9,45 +9,26 @@
 #   SECONDS     how long to wait for the dialog before the capture (8)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-. "$here/wine-env.sh"
-arch=x86_64
-if [ "${1:-}" = --arch ]; then
-    arch=$2
-    shift 2
-fi
-out=${1:-$root/build/$arch/simple-dialog.png}
+. "$here/screen-env.sh"
+screen_paths screenshot-prefix simple-dialog.png "$@"
+[ "${1:-}" != --arch ] || shift 2
 wait_seconds=${2:-8}
-bin=$root/build/$arch/bin
-prefix=$root/build/$arch/screenshot-prefix
 
-[ -f "$bin/twscan.exe" ] && [ -f "$bin/Simple.dll" ] ||
-    { echo "$0: build first (cmake --build --preset $arch)" >&2; exit 1; }
-for tool in xvfb-run import; do
-    command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
-done
+if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
+    need_built twscan.exe Simple.dll
+    need_tools xvfb-run import
+    x11_prefix "$prefix"
+    mkdir -p "$(dirname "$out")"
+    out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+    run_on_screen --arch "$arch" "$out" "$wait_seconds" || true
+    stop_wine_server "$prefix"
+    [ -f "$out" ] || { echo "$0: no picture taken" >&2; exit 1; }
+    echo "$out"
+    exit 0
+fi
 
-sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
-WINEPREFIX=$(cd "$prefix" && pwd)
-export WINEPREFIX
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-WINE=$(wine_loader "$WINEPREFIX")
-WINESERVER=$(wine_server)
-
-mkdir -p "$(dirname "$out")"
-out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
-export out wait_seconds WINE WINESERVER bin
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-    "$WINE" explorer /desktop=Tovrin,960x680 "$bin/twscan.exe" --ui --dismiss --timeout 120 \
-        >/dev/null 2>"$out.log" &
-    sleep "$wait_seconds"
-    # The pointer out of the way, so no balloon tip covers the dialog.
-    command -v xdotool >/dev/null && xdotool mousemove 1 1 && sleep 1
-    import -window root "$out"
-    "$WINESERVER" -k
-    wait
-' || true
-"$WINESERVER" -k 2>/dev/null || true
-[ -f "$out" ] || { echo "$0: no picture taken" >&2; exit 1; }
-echo "$out"
+# ---- inside the X server ---------------------------------------------------
+desktop_dialog "$out.log" "$wait_seconds"
+import -window root "$out"
+"$(wine_server)" -k
+wait

@@ -9,53 +9,36 @@
 # step goes to the output folder, and each step's outcome is checked.
 # uiprobe.exe tells where the controls are; the clicks themselves are X
 # input.
-# Usage: tools/ui-scenario.sh [OUTPUT_FOLDER]   (build/x86_64/ui-scenario)
+# Usage: tools/ui-scenario.sh [--arch i686|x86_64] [OUTPUT_FOLDER]
+#   --arch         the build (x86_64; i686 runs in a 32-bit prefix)
+#   OUTPUT_FOLDER  screenshots and files (build/ARCH/ui-scenario)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-bin=$root/build/x86_64/bin
-prefix=$root/build/x86_64/ui-prefix
-out=${1:-$root/build/x86_64/ui-scenario}
+. "$here/screen-env.sh"
+screen_paths ui-prefix ui-scenario "$@"
 
 if [ "${TOVRIN_UI_INNER:-}" != 1 ]; then
-    for file in twscan.exe Simple.dll uiprobe.exe; do
-        [ -f "$bin/$file" ] || { echo "$0: build first: no $bin/$file" >&2; exit 1; }
-    done
-    for tool in xvfb-run xdotool import; do
-        command -v $tool >/dev/null || { echo "$0: $tool is missing (sh tools/setup.sh)" >&2; exit 1; }
-    done
-    sh "$here/wine-install-x11.sh" "$prefix" "$bin" >/dev/null
-    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    need_screen_tools import
+    # Each window on the bare X server, no virtual desktop.
+    x11_prefix "$prefix"
     # A fresh start: no settings from an earlier run.
     rm -f "$prefix/drive_c/windows/kmscan32.ini" "$prefix/drive_c/windows/kmpre.bmp"
-    rm -rf "$out"
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
-    status=0
-    TOVRIN_UI_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$out" || status=$?
-    /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-    echo "ui-scenario: screenshots and files in $out"
-    exit $status
+    fresh_output
+    finish_on_screen ui-scenario --arch "$arch" "$out"
 fi
 
 # ---- inside the X server ---------------------------------------------------
-WINE=/usr/lib/wine/wine64
+WINE=$(wine_loader "$WINEPREFIX")
 windows=$WINEPREFIX/drive_c/windows
-step=0
-failures=0
 
-winpath() { printf 'Z:%s' "$(printf '%s' "$1" | sed 's|/|\\|g')"; }
+# This scenario's own probe, screenshots and clicks: the probe's status is
+# its output filter's, the screenshots show no cursor.
 probe() { "$WINE" "$bin/uiprobe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 shot() {
     step=$((step + 1))
     name=$(printf '%02d-%s.png' "$step" "$1")
     import -window root "$out/$name"
     echo "screenshot $name"
-}
-check() { # check DESCRIPTION COMMAND...
-    what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
 click() { # click BUTTON X Y
     xdotool mousemove "$2" "$3"
@@ -68,9 +51,6 @@ click_control() { # click_control ID [BUTTON]
     click "${2:-1}" $point
 }
 rest_mouse() { xdotool mousemove 5 5; }
-ini() { # ini SECTION KEY: a value of kmscan32.ini
-    sed -n "/^\[$1\]/,/^\[/p" "$windows/kmscan32.ini" | tr -d '\r' | sed -n "s/^$2=//p" | head -1
-}
 wait_for_file() { # wait_for_file PATH SECONDS
     i=0
     while [ ! -s "$1" ] && [ "$i" -lt "$(($2 * 10))" ]; do sleep 0.1; i=$((i + 1)); done
@@ -78,8 +58,8 @@ wait_for_file() { # wait_for_file PATH SECONDS
 }
 
 # Session 1: the switch, prescan, Auto Size, resolution, slider, SCAN.
-"$WINE" "$bin/twscan.exe" --ui --timeout 300 --out "$(winpath "$out/scan%d.bmp")" \
-    --log "$(winpath "$out/session1.log")" > "$out/twscan1.out" 2> "$out/twscan1.err" &
+"$WINE" "$bin/twscan.exe" --ui --timeout 300 --out "$(to_windows_path "$out/scan%d.bmp")" \
+    --log "$(to_windows_path "$out/session1.log")" > "$out/twscan1.out" 2> "$out/twscan1.err" &
 twscan=$!
 first=$(probe wait 90) || { echo "FAILED: no dialog appeared"; cat "$out/twscan1.err"; exit 1; }
 sleep 2
@@ -183,8 +163,8 @@ check "AutoSize is remembered for the next time" [ "$(ini 'Kelmora Scanner' Auto
 convert "$out/scan1.bmp" "$out/scan1.png" 2>/dev/null || true
 
 # Session 2: EXIT closes the source.
-"$WINE" "$bin/twscan.exe" --ui --timeout 120 --out "$(winpath "$out/exit%d.bmp")" \
-    --log "$(winpath "$out/session2.log")" > "$out/twscan2.out" 2> "$out/twscan2.err" &
+"$WINE" "$bin/twscan.exe" --ui --timeout 120 --out "$(to_windows_path "$out/exit%d.bmp")" \
+    --log "$(to_windows_path "$out/session2.log")" > "$out/twscan2.out" 2> "$out/twscan2.err" &
 twscan=$!
 probe wait 90 >/dev/null || echo "FAILED: no second dialog"
 sleep 2

@@ -1,6 +1,8 @@
 # Sourced by the project's scripts (". tools/wine-env.sh"): where Wine's
-# programs are, which loader runs a prefix, and what a build or a file is.
-# Defines functions and the variable wine_dir; changes nothing else.
+# programs are, which loader runs a prefix, the environment its programs run
+# in, and what a build or a file is. Defines functions and the variable
+# wine_dir; changes nothing else. The scripts that put windows on a virtual
+# X server take the rest from screen-env.sh, which sources this file.
 
 wine_dir=/usr/lib/wine
 
@@ -36,6 +38,13 @@ wine_server() {
     else
         echo "$wine_dir/wineserver32"
     fi
+}
+
+# PREFIX exported as the prefix of the Wine programs that follow, with no
+# debug output and no Mono or Gecko installers (the project needs neither).
+wine_environment() { # PREFIX
+    WINEPREFIX=$(cd "$1" && pwd)
+    export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
 # Stops the prefix's server, if one runs.

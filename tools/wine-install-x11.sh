@@ -8,10 +8,9 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 sh "$here/wine-install.sh" "$1" "$2"
-WINEPREFIX=$(cd "$1" && pwd)
-export WINEPREFIX
+wine_environment "$1"
 # Without the display: a prefix started on X keeps its desktop process, and
 # the wait for the server would not end.
-env -u DISPLAY WINEDEBUG=-all "$(wine_loader "$WINEPREFIX")" reg delete 'HKCU\Software\Wine\Drivers' \
+env -u DISPLAY "$(wine_loader "$WINEPREFIX")" reg delete 'HKCU\Software\Wine\Drivers' \
     /v Graphics /f >/dev/null 2>&1 || true
 "$(wine_server)" -w

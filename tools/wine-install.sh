@@ -86,8 +86,8 @@ done < "$layout"
 # is theirs: Wine puts the system's 32-bit one back.
 if [ -d "$windows/syswow64" ] && [ "$(module_arch "$windows/twain_32.dll")" = x86_64 ]; then
     rm -f "$windows/twain_32.dll"
-    (WINEPREFIX=$(cd "$prefix" && pwd) && export WINEPREFIX &&
-        WINEDEBUG=-all DISPLAY= "$(wine_loader "$prefix")" wineboot -u >/dev/null 2>&1 &&
+    (wine_environment "$prefix" &&
+        DISPLAY= "$(wine_loader "$prefix")" wineboot -u >/dev/null 2>&1 &&
         "$(wine_server)" -w) || true
 fi
 

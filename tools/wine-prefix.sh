@@ -14,11 +14,7 @@ case $arch in
     *) echo "$0: unknown architecture $arch (win64 or win32)" >&2; exit 2 ;;
 esac
 mkdir -p "$1"
-WINEPREFIX=$(cd "$1" && pwd)
-export WINEPREFIX
-export WINEDEBUG=-all
-# No Mono or Gecko installers: the project needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+wine_environment "$1"
 unset DISPLAY
 # Wine's own font files (Debian's fonts-wine), where Wine looks in every
 # prefix: without them it finds no "MS Sans Serif" and lays dialogs out in a
@@ -36,7 +32,7 @@ if [ -f "$WINEPREFIX/.tovrin-prefix" ]; then
     give_fonts
     exit 0
 fi
-[ "$arch" = win64 ] || [ -x "$wine_dir/wine" ] ||
+[ "$arch" = win64 ] || [ -x "$(arch_loader win32)" ] ||
     { echo "$0: a 32-bit prefix needs Wine's 32-bit half (sh tools/setup.sh)" >&2; exit 1; }
 WINEARCH=$arch "$(arch_loader "$arch")" wineboot -i >/dev/null 2>&1
 "$(wine_server)" -w

@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "windowsdirectory.h"
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     if (__argc < 2 || !__argv[1])
         return 0;
-    char windows[MAX_PATH];
-    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    const std::string windows = WindowsDirectory();
+    if (windows.empty())
         return 0;
-    const std::string path = std::string(windows) + "\\vostel32.log";
+    const std::string path = windows + "\\vostel32.log";
     const std::string line = std::string(__argv[1]) + "\r\n";
     // Append access keeps each line whole even when two copies run at once.
     HANDLE log = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -13,6 +13,7 @@
 #include "controlclass.h"
 #include "controllayout.h"
 #include "gdiguard.h"
+#include "offscreen.h"
 
 namespace {
 
@@ -211,30 +212,21 @@ void Poll(HWND balloon, BalloonState& s)
 void Paint(HWND balloon, HDC target)
 {
     BalloonState* s = StateOf(balloon);
-    RECT client;
-    GetClientRect(balloon, &client);
-    if (!s || client.right <= 0 || client.bottom <= 0)
+    if (!s)
         return;
-    MemoryDC memory(target);
-    GdiObject<HBITMAP> buffer(CreateCompatibleBitmap(target, client.right, client.bottom));
-    if (!memory || !buffer)
-        return;
-    SelectGuard selected(memory.get(), buffer.get());
-    HDC dc = memory.get();
-    FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
-    GdiObject<HRGN> outline(OutlineRegion(*s));
-    if (outline)
-        FrameRgn(dc, outline.get(), GetSysColorBrush(COLOR_INFOTEXT), 1, 1);
-    RECT text = s->layout.body;
-    InflateRect(&text, -kPaddingX, -kPaddingY);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-    {
+    PaintOffScreen(balloon, target, [&](HDC dc, const RECT& client) {
+        FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
+        GdiObject<HRGN> outline(OutlineRegion(*s));
+        if (outline)
+            FrameRgn(dc, outline.get(), GetSysColorBrush(COLOR_INFOTEXT), 1, 1);
+        RECT text = s->layout.body;
+        InflateRect(&text, -kPaddingX, -kPaddingY);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
         SelectGuard font(dc, FontOf(balloon));
         DrawTextA(dc, s->text.c_str(), int(s->text.size()), &text,
                   DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    }
-    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    });
 }
 
 LRESULT CALLBACK BalloonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,6 +8,7 @@
 #include "controlclass.h"
 #include "controllayout.h"
 #include "gdiguard.h"
+#include "offscreen.h"
 
 #include <windowsx.h>
 
@@ -170,21 +171,9 @@ void DrawPicture(HDC dc, const Picture& picture, const RECT& area, int style, bo
     }
 }
 
-void Paint(HWND window, HDC target)
+// The button in its state, on dc.
+void DrawButton(HWND window, const ButtonState* s, HDC dc, const RECT& client)
 {
-    ButtonState* s = StateOf(window);
-    RECT client;
-    GetClientRect(window, &client);
-    if (!s || client.right <= 0 || client.bottom <= 0)
-        return;
-    // Drawn off screen and copied in one piece, so a press does not flicker.
-    MemoryDC memory(target);
-    GdiObject<HBITMAP> buffer(CreateCompatibleBitmap(target, client.right, client.bottom));
-    if (!memory || !buffer)
-        return;
-    SelectGuard selected(memory.get(), buffer.get());
-    HDC dc = memory.get();
-
     const bool enabled = IsWindowEnabled(window);
     const bool focused = GetFocus() == window;
     const bool down = DrawnDown(*s);
@@ -234,7 +223,15 @@ void Paint(HWND window, HDC target)
         InflateRect(&focus, -3, -3);
         DrawFocusRect(dc, &focus);
     }
-    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+}
+
+void Paint(HWND window, HDC target)
+{
+    const ButtonState* s = StateOf(window);
+    if (!s)
+        return;
+    // Off screen, so a press does not flicker.
+    PaintOffScreen(window, target, [&](HDC dc, const RECT& client) { DrawButton(window, s, dc, client); });
 }
 
 void Redraw(HWND window)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "records.h"
+#include "windowsdirectory.h"
 
 namespace {
 
@@ -91,11 +92,7 @@ bool ParseNumber(const char* text, long long* value)
 
 std::string ScannerWindowsPath(const char* name)
 {
-    char folder[MAX_PATH];
-    UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        folder[0] = '\0';
-    return std::string(folder) + name;
+    return WindowsDirectory() + name;
 }
 
 VirtualScannerConfig ReadConfig()

@@ -12,7 +12,7 @@ namespace {
 // The art folder of the build tree as Wine sees it (Z: is the root).
 std::string ArtFile(const std::string& name)
 {
-    std::string path = std::string("Z:") + TOVRIN_ART_DIR + "/" + name;
+    std::string path = std::string(TOVRIN_ART_DIR) + "/" + name;
     for (char& c : path)
         if (c == '/')
             c = '\\';
