@@ -31,24 +31,11 @@ fi
 WINE=$(wine_loader "$WINEPREFIX")
 windows=$WINEPREFIX/drive_c/windows
 
-# This scenario's own probe, screenshots and clicks: the probe's status is
-# its output filter's, the screenshots show no cursor.
-probe() { "$WINE" "$bin/uiprobe.exe" "$@" 2>/dev/null | tr -d '\r'; }
-shot() {
-    step=$((step + 1))
-    name=$(printf '%02d-%s.png' "$step" "$1")
-    import -window root "$out/$name"
-    echo "screenshot $name"
-}
+# probe, check, shot and click_control come from screen-env.sh.
 click() { # click BUTTON X Y
     xdotool mousemove "$2" "$3"
     sleep 0.3
     xdotool click "$1"
-}
-click_control() { # click_control ID [BUTTON]
-    point=$(probe where "$1") || { echo "no control $1"; return 1; }
-    # shellcheck disable=SC2086
-    click "${2:-1}" $point
 }
 rest_mouse() { xdotool mousemove 5 5; }
 wait_for_file() { # wait_for_file PATH SECONDS
@@ -174,15 +161,12 @@ shot second-session
 
 # The GAMMA balloon shows while the mouse rests on the button; with the gamma
 # dialog open, none shows for the controls of the dialog under it.
-balloon_shown() { "$WINE" "$bin/uiprobe.exe" shown 1020 >/dev/null 2>&1; }
-balloon_hidden() { ! balloon_shown; }
-dialog_held() { ! "$WINE" "$bin/uiprobe.exe" enabled 0 >/dev/null 2>&1; }
 # shellcheck disable=SC2046
 set -- $(probe where 1326)
 xdotool mousemove "$1" "$2"
-for i in $(seq 1 30); do balloon_shown && break; sleep 0.1; done
+for i in $(seq 1 30); do probe_ok shown 1020 && break; sleep 0.1; done
 shot gamma-balloon
-check "a balloon shows while the mouse rests on GAMMA" balloon_shown
+check "a balloon shows while the mouse rests on GAMMA" probe_ok shown 1020
 xdotool click 1
 sleep 1
 # shellcheck disable=SC2046
@@ -190,8 +174,8 @@ set -- $(probe where 1016)
 xdotool mousemove "$1" "$2"
 sleep 2.5
 shot gamma-dialog
-check "the gamma dialog holds the dialog" dialog_held
-check "no balloon while the gamma dialog is open" balloon_hidden
+check "the gamma dialog holds the dialog" not probe_ok enabled 0
+check "no balloon while the gamma dialog is open" not probe_ok shown 1020
 xdotool key Escape
 sleep 0.5
 rest_mouse
