@@ -19,6 +19,19 @@ inline void Enable(HWND dialog, int id, bool enabled)
     EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE);
 }
 
+// Gives control a procedure of ours in front of its own, which is kept in
+// saved. Controls of one class share one saved procedure, so a second
+// control of the class does not overwrite it with ours.
+inline void Subclass(HWND control, WNDPROC procedure, WNDPROC* saved)
+{
+    if (!control)
+        return;
+    const auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+    if (previous != procedure)
+        *saved = previous;
+}
+
 // Whether a picture button is down, asked of the button library while it
 // is bound.
 inline bool IsDown(HWND dialog, int id)

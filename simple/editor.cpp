@@ -294,14 +294,7 @@ HRGN framePaintRegion;
 
 void AttachPaneKeyboard(HWND dialog)
 {
-    HWND pane = GetDlgItem(dialog, IDC_PREVIEW);
-    if (!pane)
-        return;
-    const auto previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(pane, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneKeyboardProc)));
-    // Every pane is a static of the same class: one saved procedure serves all.
-    if (previous != PaneKeyboardProc)
-        paneProcedure = previous;
+    Subclass(GetDlgItem(dialog, IDC_PREVIEW), PaneKeyboardProc, &paneProcedure);
 }
 
 void DrawFrameFocus(HWND dialog)

@@ -200,16 +200,8 @@ INT_PTR SetCursorHandler(HWND dialog, UINT, WPARAM wParam, LPARAM)
 
 void AttachSliderFocus(HWND dialog)
 {
-    for (int id : kSliderIds) {
-        HWND slider = GetDlgItem(dialog, id);
-        if (!slider)
-            continue;
-        const auto previous = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(slider, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SliderFocusProc)));
-        // All three are scroll bars of one class: one saved procedure serves all.
-        if (previous != SliderFocusProc)
-            sliderProcedure = previous;
-    }
+    for (int id : kSliderIds)
+        Subclass(GetDlgItem(dialog, id), SliderFocusProc, &sliderProcedure);
 }
 
 void DrawSliderFocus(HWND dialog, HDC dc)
