@@ -85,6 +85,14 @@ BOOL CALLBACK CountWindow(HWND, LPARAM count)
     return TRUE;
 }
 
+// The thread's windows; cheap, unlike the handle count, so a cycle can ask.
+int ThreadWindows()
+{
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 Usage Measure()
 {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -95,8 +103,7 @@ Usage Measure()
                 OpenHandles(),
                 GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
                 GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS),
-                0};
-    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&usage.windows));
+                ThreadWindows()};
     return usage;
 }
 
@@ -268,14 +275,14 @@ TEST_F(MemoryTest, EnablesWithTheDialogLeaveNothingBehind)
     constexpr int kDialogWarmUp = 5;
     constexpr int kDialogCycles = 100;
     constexpr SIZE_T kDialogBound = 8 * 1024 * kDialogCycles;
-    int baseWindows = Measure().windows;
+    int baseWindows = ThreadWindows();
     auto cycle = [&](int i) {
         if (Enable(TRUE) != TWRC_SUCCESS)
             return ::testing::AssertionFailure() << "enable " << i;
         Pump();
         if (!GetModuleHandleA("Simple.dll"))
             return ::testing::AssertionFailure() << "no dialog plug-in at enable " << i;
-        const int open = Measure().windows;
+        const int open = ThreadWindows();
         if (open <= baseWindows)
             return ::testing::AssertionFailure() << "no dialog window at enable " << i;
         if (Disable() != TWRC_SUCCESS)
@@ -283,7 +290,7 @@ TEST_F(MemoryTest, EnablesWithTheDialogLeaveNothingBehind)
         Pump();
         if (GetModuleHandleA("Simple.dll"))
             return ::testing::AssertionFailure() << "the plug-in stays loaded after disable " << i;
-        if (Measure().windows != baseWindows)
+        if (ThreadWindows() != baseWindows)
             return ::testing::AssertionFailure() << "windows left after disable " << i;
         return ::testing::AssertionSuccess();
     };
